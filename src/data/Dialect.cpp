@@ -167,6 +167,13 @@ QString Dialect::ageBandTenYears(const QString& dateExpr) const
     return QStringLiteral("cast(round((%1-%2)/10.0,0) as integer)").arg(currentYear(), yearOf(dateExpr));
 }
 
+QString Dialect::readOnlySession() const
+{
+    if (isPostgres())
+        return QStringLiteral("set session characteristics as transaction read only");
+    return QStringLiteral("PRAGMA query_only=ON");
+}
+
 // ---- end of statistics ----
 
 Dialect::Refusal Dialect::refusalKind(const QString& databaseText) const

@@ -57,6 +57,9 @@ public:
     // (19 years -> 1.9 -> 2). The division is decimal: an integer division would cut 1.9 to 1
     // before the rounding.
     QString ageBandTenYears(const QString& dateExpr) const;
+    // A statement that makes the rest of the session read-only (exports and headless
+    // statistics splice a condition typed by the user into their statements).
+    QString readOnlySession() const;
     // ---- end of statistics ----
 
     // What kind of refusal a database message reports, for messages in the user's language.
