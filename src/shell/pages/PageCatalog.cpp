@@ -2,6 +2,9 @@
 #include "PageCatalog.h"
 #include "HomePage.h"
 
+#include "analysis/pages/DataExportPage.h"
+#include "analysis/pages/GroupedSummaryPage.h"
+#include "analysis/pages/TestStatisticsPage.h"
 #include "reports/pages/ResultMaintenancePage.h"
 #include "subjects/pages/SubjectListPage.h"
 #include "testing/pages/LauncherPage.h"
@@ -27,8 +30,9 @@ PageCatalog PageCatalog::standard()
     catalog.add({"TFrame3", "项目测试", Place::TestingButton, Shown::Always, makePage<TFrame3>});
     catalog.add({"TFrame2", "结果测评", Place::ResultsButton, Shown::Always, makePage<TFrame2>});
 
-    catalog.add({"TFrame10", "单项数据分析", Place::AnalysisMenu, Shown::Always, {}});
-    catalog.add({"TFrame18", "多项数据分析", Place::AnalysisMenu, Shown::Always, {}});
+    catalog.add({"TFrame10", "单项数据分析", Place::AnalysisMenu, Shown::Always, makePage<TFrame10>});
+    catalog.add({"TFrame18", "多项数据分析", Place::AnalysisMenu, Shown::Always, makePage<TFrame18>});
+    catalog.add({"DataExportPage", "原始数据导出", Place::AnalysisMenu, Shown::Always, makePage<DataExportPage>});
 
     catalog.add({"TFrame4", "试题集打印", Place::ReportsMenu, Shown::Always, {}});
     catalog.add({"TFrame5", "测试单打印", Place::ReportsMenu, Shown::Always, {}});
