@@ -1,0 +1,408 @@
+// Times the statistics pages and the raw data export on a large information database.
+//   bench_analysis [--results N] [--factors K] [--pg-port PORT] [--pg-host HOST] [--pg-user USER]
+//   bench_analysis --measure FILE | --measure-pg DATABASE --pg-port PORT
+//   bench_analysis --export FILE|DATABASE OUT [--pg-port PORT]
+// Generates the rows of bench_list_pages (100,000 results with 15 factor rows each unless told
+// otherwise; the local file through "bench_list_pages --generate", the network database with
+// the same statements on the server), then prints for each page statement its time through
+// the program and in the engine's own shell (sqlite3, psql; the shell's start-up, measured on
+// "select 1", is taken off) and their ratio, the time each page needs on top of its
+// statement, and the export of every result to .xlsx, CSV and .sav with the exporting
+// process's peak memory. Prints figures only.
+#include "analysis/GroupedSummary.h"
+#include "analysis/ResultExport.h"
+#include "analysis/TestStatistics.h"
+#include "analysis/pages/GroupedSummaryPage.h"
+#include "analysis/pages/StatTableModel.h"
+#include "analysis/pages/TestStatisticsPage.h"
+#include "data/Database.h"
+#include "data/SqlScript.h"
+#include "shell/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineSeries>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct PgServer {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    QString user = QStringLiteral("postgres");
+};
+
+const QString pgDatabaseName = QStringLiteral("bench_analysis");
+const QString benchTest = QStringLiteral("症状自评量表");
+
+ConnectionSettings pgSettings(const PgServer& server, const QString& database)
+{
+    ConnectionSettings s;
+    s.engine = Dialect::Engine::Postgres;
+    s.host = server.host;
+    s.port = server.port;
+    s.user = server.user;
+    s.database = database;
+    return s;
+}
+
+QString statusValue(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return QString::fromLatin1(line.mid(qstrlen(key)).trimmed());
+    return QStringLiteral("?");
+}
+
+double ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The rows of bench_list_pages's network generation, written on the server itself.
+bool generatePg(const PgServer& server, int results, int factors)
+{
+    {
+        Database admin;
+        if (!admin.open(pgSettings(server, QStringLiteral("postgres")))) {
+            std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(admin.lastError()));
+            return false;
+        }
+        try {
+            admin.run(QStringLiteral("drop database if exists %1").arg(pgDatabaseName));
+            admin.run(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(pgDatabaseName));
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(pgDatabaseName), qPrintable(e.message()));
+            return false;
+        }
+    }
+    Database db;
+    if (!db.open(pgSettings(server, pgDatabaseName)))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    const int subjects = 100000;
+    try {
+        for (const QString& statement : splitSqlScript(infoSchemaPostgres()))
+            if (!statement.startsWith(QLatin1String("CREATE DATABASE"), Qt::CaseInsensitive))
+                db.run(statement);
+        db.transaction([&] {
+            db.run(QStringLiteral(
+                       "insert into username (id,name,xb,csdate,tel,TESTGROU,address) "
+                       "select 'S' || lpad(i::text, 7, '0'), substr('张王李赵刘陈杨黄', i % 8 + 1, 1) || i, "
+                       "case when i % 2 = 1 then '男' else '女' end, "
+                       "date '1950-01-01' + ((i::bigint * 7919) % 25000)::integer, "
+                       "'1380000' || lpad((i % 10000)::text, 4, '0'), "
+                       "case i % 3 when 0 then '正常组' when 1 then '对照组' else '病人组' end, "
+                       "'某市某区某路' || (i % 500) || '号' from generate_series(1, %1) as i")
+                       .arg(subjects));
+            db.run(QStringLiteral(
+                       "insert into jg (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
+                       "select r, 'S' || lpad(s::text, 7, '0'), substr('张王李赵刘陈杨黄', s % 8 + 1, 1) || s, "
+                       "case r % 4 when 0 then '症状自评量表' when 1 then '焦虑自评量表' "
+                       "when 2 then '抑郁自评量表' else '气质量表' end, "
+                       "timestamp '2015-01-01' + (r / 40) * interval '1 day' + (8 + r % 10) * interval '1 hour' "
+                       "+ (r % 60) * interval '1 minute', 90 + r % 60, '总分在正常范围内。', 1.5, 5.0, 90 "
+                       "from (select r, 1 + ((r::bigint * 48271) % %2)::integer as s "
+                       "from generate_series(1, %1) as r) as t")
+                       .arg(results)
+                       .arg(subjects));
+            db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) "
+                                  "select 1 + f / %2, '因子' || (1 + f % %2), (1 + f % %2) * 3, "
+                                  "1.0 + (1 + f % %2) % 4 * 0.5, '该因子得分在正常范围。' "
+                                  "from generate_series(0, %1 - 1) as f")
+                       .arg(qint64(results) * factors)
+                       .arg(factors));
+        });
+        db.run(QStringLiteral("analyze"));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "generation failed: %s\n", qPrintable(e.message()));
+        return false;
+    }
+    std::printf("generated %d results, %lld factor rows on PostgreSQL in %.1f s\n", results,
+                qint64(results) * factors, timer.elapsed() / 1000.0);
+    return true;
+}
+
+// The statement as the engine's shell receives it: the one parameter as a literal.
+QString shellText(const Dialect& dialect, const QString& sql, const QVariantList& params)
+{
+    QString text = dialect.prepare(sql);
+    for (const QVariant& p : params)
+        text.replace(text.indexOf(QLatin1Char('?')), 1,
+                     QLatin1Char('\'') + p.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''));
+    return text;
+}
+
+// Best of three runs of the shell, in milliseconds.
+double shellTime(const ConnectionSettings& s, const QString& text)
+{
+    double best = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        if (s.engine == Dialect::Engine::Postgres)
+            p.start(QStringLiteral("psql"), {QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                                             QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
+                                             QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                             QStringLiteral("/dev/null"), QStringLiteral("-c"), text});
+        else
+            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), s.file, text});
+        p.waitForFinished(-1);
+        p.readAllStandardOutput();
+        best = std::min(best, ms(t));
+    }
+    return best;
+}
+
+// Best of three runs through the program: the statement run and every row shaped.
+double programTime(Database& db, const QString& sql, const QVariantList& params, const QList<StatColumn>& columns,
+                   int* rows)
+{
+    double best = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const StatTable table = StatTable::read(db, sql, params, columns);
+        best = std::min(best, ms(t));
+        *rows = table.rowCount();
+    }
+    return best;
+}
+
+int measure(const ConnectionSettings& settings)
+{
+    ScriptedDialogs dialogs;
+    Dialogs::setInstance(&dialogs);
+    Database db;
+    if (!db.open(settings)) {
+        std::fprintf(stderr, "cannot open: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    const bool pg = settings.engine == Dialect::Engine::Postgres;
+    std::printf("%s\n", pg ? "postgres" : "sqlite");
+    const double startup = shellTime(settings, QStringLiteral("select 1"));
+    std::printf("  shell start-up (select 1): %.1f ms, taken off the shell times below\n", startup);
+
+    struct Case {
+        const char* name;
+        QString sql;
+        QVariantList params;
+        QList<StatColumn> columns;
+    };
+    const Dialect& d = db.dialect();
+    SummaryCategories all;
+    all.byGroup = all.byAge = all.bySex = all.byFactor = true;
+    const QList<Case> cases{
+        {"test table (TFrame10)", TestStatistics::testTableSql(d), {}, TestStatistics::testColumns()},
+        {"factor table of one test", TestStatistics::factorTableSql(d), {benchTest}, TestStatistics::factorColumns()},
+        {"chart totals of one test", TestStatistics::totalsSql(), {benchTest}, {{QStringLiteral("sumcount"), {}}}},
+        {"summary, no box (TFrame18)", GroupedSummary::statement(d, {}), {}, GroupedSummary::columns({})},
+        {"summary, all four boxes", GroupedSummary::statement(d, all), {}, GroupedSummary::columns(all)},
+    };
+    double statementTotal10 = 0;
+    double statementAll18 = 0;
+    for (const Case& c : cases) {
+        int rows = 0;
+        const double program = programTime(db, c.sql, c.params, c.columns, &rows);
+        const double shell = std::max(0.1, shellTime(settings, shellText(d, c.sql, c.params)) - startup);
+        std::printf("  %-30s %6d rows  program %8.1f ms  shell %8.1f ms  ratio %.2f\n", c.name, rows, program, shell,
+                    program / shell);
+        if (QByteArray(c.name).startsWith("test table") || QByteArray(c.name).startsWith("factor")
+            || QByteArray(c.name).startsWith("chart"))
+            statementTotal10 += program;
+        if (QByteArray(c.name).startsWith("summary, all"))
+            statementAll18 = program;
+    }
+
+    const PageContext ctx{&db, nullptr, nullptr};
+    {
+        QElapsedTimer t;
+        t.start();
+        TFrame10 page(ctx);
+        page.resize(1200, 760);
+        page.fill();
+        page.show();
+        page.grab();
+        const double open = ms(t);
+        t.restart();
+        const QStringList names = [&] {
+            QStringList out;
+            for (int r = 0; r < page.testModel()->rowCount(); ++r)
+                out << page.testModel()->index(r, 0).data().toString();
+            return out;
+        }();
+        page.dxDBGrid1Click(page.testModel()->index(int(names.indexOf(benchTest)), 0));
+        page.grab();
+        const double choose = ms(t);
+        std::printf("  TFrame10: open %.1f ms, choose a test (%lld points) %.1f ms; on top of the statements %.1f ms\n",
+                    open, qlonglong(page.line()->count()), choose, open + choose - statementTotal10);
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        TFrame18 page(ctx);
+        page.resize(1200, 760);
+        page.fill();
+        page.show();
+        page.grab();
+        const double open = ms(t);
+        for (int i = 0; i < 4; ++i)
+            page.findChild<QCheckBox*>(QStringLiteral("category%1").arg(i))->setChecked(true);
+        t.restart();
+        page.RzBitBtn2Click();
+        page.grab();
+        const double run = ms(t);
+        std::printf("  TFrame18: open %.1f ms, all four boxes %.1f ms (%d rows); on top of the statement %.1f ms\n",
+                    open, run, page.model()->rowCount(), open + run - statementAll18);
+    }
+    if (!dialogs.texts().isEmpty())
+        std::printf("  messages shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+    Dialogs::setInstance(nullptr);
+    return 0;
+}
+
+// One export in this process, which the parent started fresh: its peak memory is the export's.
+int exportOnce(const ConnectionSettings& settings, const QString& out, bool items)
+{
+    Database db;
+    if (!db.open(settings))
+        return 1;
+    const QString before = statusValue("VmHWM:");
+    QElapsedTimer t;
+    t.start();
+    ExportRequest request;
+    request.items = items;
+    const ResultExport::Outcome outcome = ResultExport(db).write(out, request);
+    if (!outcome.written) {
+        std::printf("  export failed: %s\n", qPrintable(outcome.error));
+        return 1;
+    }
+    std::printf("  export %6d results to %-5s %8.1f ms  %6.1f MB  peak RSS %s (%s before)\n", outcome.results,
+                qPrintable(QFileInfo(out).suffix()), ms(t), QFileInfo(out).size() / 1048576.0,
+                qPrintable(statusValue("VmHWM:")), qPrintable(before));
+    return 0;
+}
+
+int runChild(const QStringList& arguments)
+{
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+
+int measureAll(const QStringList& target, const QString& dir)
+{
+    int status = runChild(QStringList{QStringLiteral("--measure")} + target);
+    for (const char* suffix : {"xlsx", "csv", "sav"})
+        status |= runChild(QStringList{QStringLiteral("--export")} + target
+                           + QStringList{QDir(dir).filePath(QStringLiteral("export.") + QLatin1String(suffix))});
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    PgServer server;
+    server.port = qEnvironmentVariableIntValue("PSYDESK_BENCH_PG_PORT");
+    int results = 100000;
+    int factors = 15;
+    QString measureFile, measurePg, exportFrom, exportTo;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const QString v = args.value(i + 1);
+        if (a == QLatin1String("--results"))
+            results = v.toInt();
+        else if (a == QLatin1String("--factors"))
+            factors = v.toInt();
+        else if (a == QLatin1String("--pg-port"))
+            server.port = v.toInt();
+        else if (a == QLatin1String("--pg-host"))
+            server.host = v;
+        else if (a == QLatin1String("--pg-user"))
+            server.user = v;
+        else if (a == QLatin1String("--measure"))
+            measureFile = v;
+        else if (a == QLatin1String("--measure-pg"))
+            measurePg = v;
+        else if (a == QLatin1String("--export")) {
+            exportFrom = v;
+            exportTo = args.value(i + 2);
+            ++i;
+        } else
+            continue;
+        ++i;
+    }
+    const auto settingsOf = [&](const QString& target) {
+        if (target.endsWith(QLatin1String(".db"))) {
+            ConnectionSettings s;
+            s.file = target;
+            s.readOnly = true;
+            return s;
+        }
+        return pgSettings(server, target);
+    };
+    if (!measureFile.isEmpty())
+        return measure(settingsOf(measureFile));
+    if (!measurePg.isEmpty())
+        return measure(pgSettings(server, measurePg));
+    if (!exportFrom.isEmpty())
+        return exportOnce(settingsOf(exportFrom), exportTo, false);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vuvurIDIROV.db"));
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::ForwardedChannels);
+    generator.start(QFileInfo(QCoreApplication::applicationFilePath()).dir().filePath(QStringLiteral("bench_list_pages")),
+                    {QStringLiteral("--generate"), file, QStringLiteral("--results"), QString::number(results),
+                     QStringLiteral("--factors"), QString::number(factors)});
+    generator.waitForFinished(-1);
+    if (generator.exitCode() != 0 || !QFile::exists(file)) {
+        std::fprintf(stderr, "bench_list_pages --generate failed\n");
+        return 1;
+    }
+    int status = measureAll({file}, dir.path());
+    if (server.port <= 0) {
+        std::printf("postgres (skipped: give --pg-port or PSYDESK_BENCH_PG_PORT)\n");
+        return status;
+    }
+    if (!generatePg(server, results, factors))
+        return 1;
+    const QStringList pgArgs{QStringLiteral("--pg-port"), QString::number(server.port), QStringLiteral("--pg-host"),
+                             server.host, QStringLiteral("--pg-user"), server.user};
+    status |= runChild(QStringList{QStringLiteral("--measure-pg"), pgDatabaseName} + pgArgs);
+    for (const char* suffix : {"xlsx", "csv", "sav"})
+        status |= runChild(QStringList{QStringLiteral("--export"), pgDatabaseName,
+                                       dir.filePath(QStringLiteral("export-pg.") + QLatin1String(suffix))}
+                           + pgArgs);
+    Database admin;
+    if (admin.open(pgSettings(server, QStringLiteral("postgres")))) {
+        try {
+            admin.run(QStringLiteral("drop database if exists %1").arg(pgDatabaseName));
+        } catch (const DbError&) {
+        }
+    }
+    return status;
+}
