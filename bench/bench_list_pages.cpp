@@ -15,9 +15,9 @@
 #include "data/LazyQueryModel.h"
 #include "data/SqlScript.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
-#include "reports/pages/TFrame2.h"
+#include "reports/pages/ResultMaintenancePage.h"
 #include "shell/Dialogs.h"
-#include "subjects/pages/TFrame1.h"
+#include "subjects/pages/SubjectListPage.h"
 
 #include <QApplication>
 #include <QComboBox>

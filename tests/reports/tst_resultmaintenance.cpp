@@ -3,7 +3,7 @@
 
 #include "data/LazyQueryModel.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
-#include "reports/pages/TFrame2.h"
+#include "reports/pages/ResultMaintenancePage.h"
 
 #include <QApplication>
 #include <QComboBox>

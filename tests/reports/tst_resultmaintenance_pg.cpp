@@ -5,7 +5,7 @@
 #include "data/LazyQueryModel.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
 #include "querybuilder/pages/TZTDateEdit.h"
-#include "reports/pages/TFrame2.h"
+#include "reports/pages/ResultMaintenancePage.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -63,7 +63,7 @@ PageCatalog fakeCatalog(const QSize& size)
 {
     PageCatalog catalog = PageCatalog::standard();
     for (const QString& pageClass : {QString("TFrame2"), QString("TFrame3"), QString("TFrame10")}) {
-        catalog.add(pageClass, [size, pageClass](const PageContext&, QWidget* parent) {
+        catalog.setFactory(pageClass, [size, pageClass](const PageContext&, QWidget* parent) {
             auto* page = new FakePage(size, parent);
             page->setObjectName(pageClass);
             page->fill();
@@ -93,6 +93,9 @@ private slots:
     void missingBankWarnsOnceAndHostsNothing();
     void wrongServerShowsNetworkEntries();
     void entriesWithoutPageAreDisabled();
+    void catalogueHoldsEachEntryOnce();
+    void everyBuiltPageOpensAsItsClass();
+    void oneEntryMakesAPageAndACommand();
     void pickingAnEntryFreesThePreviousPage();
     void pagesAreCentredByIntegerHalves_data();
     void pagesAreCentredByIntegerHalves();
@@ -164,8 +167,9 @@ void TestMainWindow::entriesWithoutPageAreDisabled()
     TestHome home;
     writeBank(home);
     ScopedScriptedDialogs dialogs;
-    PageCatalog catalog; // nothing but the analysis page
-    catalog.add("TFrame10", [](const PageContext&, QWidget* parent) { return new QWidget(parent); });
+    PageCatalog catalog = PageCatalog::standard();
+    catalog.disableAll(); // nothing but the analysis page
+    catalog.setFactory("TFrame10", [](const PageContext&, QWidget* parent) { return new QWidget(parent); });
     Tmainf window(home.path(), catalog);
     QVERIFY(!window.currentPage()); // no home page to open
     QVERIFY(!window.findChild<QToolButton*>("btnHome")->isEnabled());
@@ -194,6 +198,85 @@ void TestMainWindow::entriesWithoutPageAreDisabled()
         settingsEntries << a->text();
     QCOMPARE(settingsEntries,
              QStringList({"网络数据库初始化", "网络数据连接设置", "使用单位信息设置", "中文输入法设置"}));
+}
+
+void TestMainWindow::catalogueHoldsEachEntryOnce()
+{
+    PageCatalog catalog = PageCatalog::standard();
+    QStringList names;
+    for (const PageEntry& entry : catalog.entries())
+        if (!entry.isSeparator())
+            names << entry.name;
+    QStringList expected = {"backup", "restore"};
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18})
+        expected << QString("TFrame%1").arg(n);
+    QStringList sorted = names;
+    sorted.sort();
+    expected.sort();
+    QCOMPARE(sorted, expected); // each once: add() refuses a second entry of a name
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             catalog.add({"TFrame5", "测试单打印", Place::ReportsMenu, Shown::Always, {}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, catalog.setFactory("TFrame99", {}));
+    QCOMPARE(catalog.find("TFrame16")->shown, Shown::NetworkMode);
+    QCOMPARE(catalog.find("TFrame8")->shown, Shown::UnlessLocalMode);
+    QCOMPARE(catalog.buttonEntry(ToolButton::Subjects)->name, QString("TFrame1"));
+    QVERIFY(!catalog.buttonEntry(ToolButton::Reports));
+}
+
+void TestMainWindow::everyBuiltPageOpensAsItsClass()
+{
+    TestHome home;
+    writeBank(home);
+    ScopedScriptedDialogs dialogs;
+    Tmainf window(home.path());
+    int built = 0;
+    const PageCatalog catalog = PageCatalog::standard();
+    for (const PageEntry& entry : catalog.entries()) {
+        if (!entry.factory)
+            continue;
+        ++built;
+        QVERIFY2(window.openPage(entry.name), qPrintable(entry.name));
+        QCOMPARE(QString(window.currentPage()->metaObject()->className()), entry.name);
+        QCOMPARE(window.currentPageClass(), entry.name);
+        QAction* act = action(window, entry.actionName().toLatin1());
+        auto* button = window.findChild<QToolButton*>(entry.place == Place::HomeButton      ? "btnHome"
+                                                      : entry.place == Place::SubjectsButton ? "btnSubjects"
+                                                      : entry.place == Place::TestingButton  ? "btnTesting"
+                                                      : entry.place == Place::ResultsButton  ? "btnResults"
+                                                                                             : "none");
+        QVERIFY2((act && act->isEnabled()) || (button && button->isEnabled() && button->text() == entry.caption),
+                 qPrintable(entry.name));
+    }
+    QVERIFY(built >= 4);
+    QVERIFY(dialogs.texts().isEmpty());
+}
+
+void TestMainWindow::oneEntryMakesAPageAndACommand()
+{
+    TestHome home;
+    writeBank(home);
+    ScopedScriptedDialogs dialogs;
+    PageCatalog catalog = PageCatalog::standard();
+    catalog.setFactory("TFrame5", [](const PageContext&, QWidget* parent) {
+        auto* page = new QWidget(parent);
+        page->setObjectName("sheetPrint");
+        return page;
+    });
+    int backups = 0;
+    catalog.setCommand("backup", [&backups](const PageContext& context) {
+        QVERIFY(context.info);
+        ++backups;
+    });
+    Tmainf window(home.path(), catalog);
+    QVERIFY(action(window, "actTFrame5")->isEnabled());
+    action(window, "actTFrame5")->trigger();
+    QCOMPARE(window.currentPageClass(), QString("TFrame5"));
+    QCOMPARE(window.currentPage()->objectName(), QString("sheetPrint"));
+    QVERIFY(window.findChild<QToolButton*>("btnMaintenance")->isEnabled());
+    QVERIFY(!action(window, "actRestore")->isEnabled());
+    action(window, "actBackup")->trigger();
+    QCOMPARE(backups, 1);
+    QCOMPARE(window.currentPageClass(), QString("TFrame5")); // a command opens no page
 }
 
 void TestMainWindow::pickingAnEntryFreesThePreviousPage()
@@ -281,7 +364,7 @@ void TestMainWindow::pageThatFailsToFillIsDiscarded()
     writeBank(home);
     ScopedScriptedDialogs dialogs;
     PageCatalog catalog = PageCatalog::standard();
-    catalog.add("TFrame2", [](const PageContext&, QWidget* parent) -> QWidget* {
+    catalog.setFactory("TFrame2", [](const PageContext&, QWidget* parent) -> QWidget* {
         new QLineEdit(new QWidget(parent));
         throw DbError("表 jg 不存在");
     });

@@ -1,7 +1,7 @@
 // The chunked list model under the list pages: chunks, applied changes, no row twice.
 #include "LazyListChecks.h"
 
-#include "subjects/pages/TFrame1.h"
+#include "subjects/pages/SubjectListPage.h"
 
 #include <QSignalSpy>
 

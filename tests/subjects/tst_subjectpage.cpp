@@ -3,7 +3,7 @@
 
 #include "data/LazyQueryModel.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
-#include "subjects/pages/TFrame1.h"
+#include "subjects/pages/SubjectListPage.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -25,6 +25,18 @@
 namespace {
 
 const QString kHomePage = QStringLiteral("TFrame9");
+
+// How each toolbar button looks; its caption is that of the entry on it, if there is one.
+const ToolButtonLook kToolButtons[] = {
+    {ToolButton::Home, "btnHome", nullptr, "首页", Artwork::Glyph::Home},
+    {ToolButton::Subjects, "btnSubjects", "menuSubjects", "用户管理", Artwork::Glyph::Subjects},
+    {ToolButton::Testing, "btnTesting", nullptr, "项目测试", Artwork::Glyph::Testing},
+    {ToolButton::Results, "btnResults", nullptr, "结果测评", Artwork::Glyph::Results},
+    {ToolButton::Analysis, "btnAnalysis", "menuAnalysis", "数据分析", Artwork::Glyph::Analysis},
+    {ToolButton::Reports, "btnReports", "menuReports", "报表打印", Artwork::Glyph::Reports},
+    {ToolButton::Maintenance, "btnMaintenance", "menuMaintenance", "数据维护", Artwork::Glyph::Maintenance},
+    {ToolButton::Settings, "btnSettings", "menuSettings", "系统设置", Artwork::Glyph::Settings},
+};
 // The launcher fills the host instead of being centred.
 const QString kLauncherPage = QStringLiteral("TFrame3");
 
@@ -66,8 +78,7 @@ Tmainf::Tmainf(const QString& programDir, PageCatalog catalog, QWidget* parent)
     m_startup = m_connections->start();
     for (const QString& warning : std::as_const(m_startup.warnings))
         Dialogs::instance().warning(warning);
-    m_actConnectionSettings->setVisible(m_startup.connectionSettingsVisible);
-    m_actDatabaseInit->setVisible(m_startup.databaseInitVisible);
+    showEntriesByMode();
     if (m_startup.openHomePage)
         openPage(kHomePage);
 }
@@ -139,76 +150,10 @@ void Tmainf::buildInterface()
     layout->addWidget(m_pageControl, 1);
     setCentralWidget(central);
 
-    // The toolbar, left to right.
+    // The toolbar, left to right, from the catalogue's entries.
     const QFont captionFont = Artwork::titleFont(16);
-    QToolButton* home = addToolButton(QStringLiteral("btnHome"), QStringLiteral("首页"),
-                                      Artwork::toolbarGlyph(Artwork::Glyph::Home));
-    home->setEnabled(m_catalog.has(kHomePage));
-    connect(home, &QToolButton::clicked, this, [this] { openPage(kHomePage); });
-
-    QToolButton* subjects = addToolButton(QStringLiteral("btnSubjects"), QStringLiteral("用户管理"),
-                                          Artwork::toolbarGlyph(Artwork::Glyph::Subjects));
-    QMenu* subjectMenu = addMenu(subjects, QStringLiteral("menuSubjects"));
-    addPageAction(subjectMenu, QStringLiteral("首访信息登记"), QStringLiteral("TFrame11"));
-    addPageAction(subjectMenu, QStringLiteral("随访信息登记"), QStringLiteral("TFrame12"));
-    addPageAction(subjectMenu, QStringLiteral("修改用户信息"), QStringLiteral("TFrame13"));
-    enableByMenu(subjects, subjectMenu);
-    // The button itself opens the subject list; while that page does not exist the button
-    // only shows its menu.
-    if (m_catalog.has(QStringLiteral("TFrame1"))) {
-        subjects->setPopupMode(QToolButton::MenuButtonPopup);
-        subjects->setEnabled(true);
-        connect(subjects, &QToolButton::clicked, this, [this] { openPage(QStringLiteral("TFrame1")); });
-    }
-
-    QToolButton* testing = addToolButton(QStringLiteral("btnTesting"), QStringLiteral("项目测试"),
-                                         Artwork::toolbarGlyph(Artwork::Glyph::Testing));
-    testing->setEnabled(m_catalog.has(kLauncherPage));
-    connect(testing, &QToolButton::clicked, this, [this] { openPage(kLauncherPage); });
-
-    QToolButton* results = addToolButton(QStringLiteral("btnResults"), QStringLiteral("结果测评"),
-                                         Artwork::toolbarGlyph(Artwork::Glyph::Results));
-    results->setEnabled(m_catalog.has(QStringLiteral("TFrame2")));
-    connect(results, &QToolButton::clicked, this, [this] { openPage(QStringLiteral("TFrame2")); });
-
-    QToolButton* analysis = addToolButton(QStringLiteral("btnAnalysis"), QStringLiteral("数据分析"),
-                                          Artwork::toolbarGlyph(Artwork::Glyph::Analysis));
-    QMenu* analysisMenu = addMenu(analysis, QStringLiteral("menuAnalysis"));
-    addPageAction(analysisMenu, QStringLiteral("单项数据分析"), QStringLiteral("TFrame10"));
-    addPageAction(analysisMenu, QStringLiteral("多项数据分析"), QStringLiteral("TFrame18"));
-    enableByMenu(analysis, analysisMenu);
-
-    QToolButton* reports = addToolButton(QStringLiteral("btnReports"), QStringLiteral("报表打印"),
-                                         Artwork::toolbarGlyph(Artwork::Glyph::Reports));
-    QMenu* reportMenu = addMenu(reports, QStringLiteral("menuReports"));
-    addPageAction(reportMenu, QStringLiteral("试题集打印"), QStringLiteral("TFrame4"));
-    addPageAction(reportMenu, QStringLiteral("测试单打印"), QStringLiteral("TFrame5"));
-    reportMenu->addSeparator();
-    addPageAction(reportMenu, QStringLiteral("个人单项式报表"), QStringLiteral("TFrame14"));
-    addPageAction(reportMenu, QStringLiteral("个人总项式报表"), QStringLiteral("TFrame6"));
-    enableByMenu(reports, reportMenu);
-
-    QToolButton* maintenance = addToolButton(QStringLiteral("btnMaintenance"), QStringLiteral("数据维护"),
-                                             Artwork::toolbarGlyph(Artwork::Glyph::Maintenance));
-    QMenu* maintenanceMenu = addMenu(maintenance, QStringLiteral("menuMaintenance"));
-    addCommandAction(maintenanceMenu, QStringLiteral("数据库备份"), QStringLiteral("backup"),
-                     QStringLiteral("actBackup"));
-    addCommandAction(maintenanceMenu, QStringLiteral("数据库还原"), QStringLiteral("restore"),
-                     QStringLiteral("actRestore"));
-    enableByMenu(maintenance, maintenanceMenu);
-
-    QToolButton* settings = addToolButton(QStringLiteral("btnSettings"), QStringLiteral("系统设置"),
-                                          Artwork::toolbarGlyph(Artwork::Glyph::Settings));
-    QMenu* settingsMenu = addMenu(settings, QStringLiteral("menuSettings"));
-    m_actDatabaseInit =
-        addPageAction(settingsMenu, QStringLiteral("网络数据库初始化"), QStringLiteral("TFrame16"));
-    m_actConnectionSettings =
-        addPageAction(settingsMenu, QStringLiteral("网络数据连接设置"), QStringLiteral("TFrame8"));
-    addPageAction(settingsMenu, QStringLiteral("使用单位信息设置"), QStringLiteral("TFrame7"));
-    addPageAction(settingsMenu, QStringLiteral("中文输入法设置"), QStringLiteral("TFrame17"));
-    enableByMenu(settings, settingsMenu);
-    // As designed until the start-up steps decide.
-    m_actDatabaseInit->setVisible(false);
+    for (const ToolButtonLook& look : kToolButtons)
+        addCatalogButton(look);
 
     QToolButton* exitButton = addToolButton(QStringLiteral("btnExit"), QStringLiteral("退出"),
                                             Artwork::toolbarGlyph(Artwork::Glyph::Exit));
@@ -284,34 +229,67 @@ QMenu* Tmainf::addMenu(QToolButton* button, const QString& objectName)
     return menu;
 }
 
-QAction* Tmainf::addPageAction(QMenu* menu, const QString& caption, const QString& pageClass)
+void Tmainf::addCatalogButton(const ToolButtonLook& look)
 {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QStringLiteral("act") + pageClass);
-    action->setEnabled(m_catalog.has(pageClass));
-    connect(action, &QAction::triggered, this, [this, pageClass] { openPage(pageClass); });
+    const PageEntry* own = m_catalog.buttonEntry(look.button);
+    const QList<const PageEntry*> menuEntries = m_catalog.menuEntries(look.button);
+    QToolButton* button = addToolButton(QString::fromLatin1(look.objectName),
+                                        own ? own->caption : QString::fromUtf8(look.caption),
+                                        Artwork::toolbarGlyph(look.glyph));
+    bool anyEnabled = false;
+    if (!menuEntries.isEmpty()) {
+        QMenu* menu = addMenu(button, QString::fromLatin1(look.menuName));
+        for (const PageEntry* entry : menuEntries) {
+            if (entry->isSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            anyEnabled = addEntryAction(menu, *entry)->isEnabled() || anyEnabled;
+        }
+    }
+    if (own && own->isEnabled()) {
+        // A button with a menu gets a separate arrow for it; its own click opens its entry.
+        if (button->menu())
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(button, &QToolButton::clicked, this, [this, name = own->name] { runEntry(name); });
+        anyEnabled = true;
+    }
+    button->setEnabled(anyEnabled);
+}
+
+QAction* Tmainf::addEntryAction(QMenu* menu, const PageEntry& entry)
+{
+    QAction* action = menu->addAction(entry.caption);
+    action->setObjectName(entry.actionName());
+    action->setEnabled(entry.isEnabled());
+    action->setVisible(entry.shown != Shown::NetworkMode);
+    connect(action, &QAction::triggered, this, [this, name = entry.name] { runEntry(name); });
     return action;
 }
 
-QAction* Tmainf::addCommandAction(QMenu* menu, const QString& caption, const QString& command,
-                                  const QString& objectName)
+void Tmainf::runEntry(const QString& name)
 {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(objectName);
-    action->setEnabled(m_catalog.hasCommand(command));
-    connect(action, &QAction::triggered, this, [this, command] {
-        if (const PageCommand run = m_catalog.command(command))
-            run(m_context);
-    });
-    return action;
+    const PageEntry* entry = m_catalog.find(name);
+    if (!entry)
+        return;
+    if (entry->isCommand())
+        entry->command(m_context);
+    else
+        openPage(name);
 }
 
-void Tmainf::enableByMenu(QToolButton* button, QMenu* menu)
+void Tmainf::showEntriesByMode()
 {
-    bool any = false;
-    for (QAction* action : menu->actions())
-        any = any || (!action->isSeparator() && action->isEnabled());
-    button->setEnabled(any);
+    for (const PageEntry& entry : m_catalog.entries()) {
+        if (entry.shown == Shown::Always || entry.isSeparator())
+            continue;
+        QAction* action = findChild<QAction*>(entry.actionName());
+        if (!action)
+            continue;
+        // The start-up steps leave the designed state when they stop before the mode counts.
+        action->setVisible(entry.shown == Shown::NetworkMode ? m_startup.databaseInitVisible
+                                                             : m_startup.connectionSettingsVisible);
+    }
 }
 
 void Tmainf::showConfiguredTexts()
@@ -330,8 +308,8 @@ QWidget* Tmainf::currentPage() const
 
 void Tmainf::colseframe()
 {
-    for (const QString& pageClass : PageCatalog::pageClasses()) {
-        const QPointer<QWidget> page = m_slots.take(pageClass);
+    for (const PageEntry& entry : m_catalog.entries()) {
+        const QPointer<QWidget> page = m_slots.take(entry.name);
         if (!page)
             continue;
         page->hide();

@@ -2,6 +2,7 @@
 // the configuration and the two connections for its whole life.
 #pragma once
 
+#include "Artwork.h"
 #include "PageCatalog.h"
 #include "shell/Connections.h"
 #include "shell/PageContext.h"
@@ -23,6 +24,16 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+
+// The look of a toolbar button: object names, the caption used when no entry sits on the
+// button itself, and the glyph.
+struct ToolButtonLook {
+    ToolButton button;
+    const char* objectName;
+    const char* menuName; // null for a button without a drop-down menu
+    const char* caption;
+    Artwork::Glyph glyph;
+};
 
 class Tmainf : public QMainWindow {
     Q_OBJECT
@@ -62,10 +73,14 @@ private:
     void buildInterface();
     QToolButton* addToolButton(const QString& objectName, const QString& caption, const QIcon& icon);
     QMenu* addMenu(QToolButton* button, const QString& objectName);
-    QAction* addPageAction(QMenu* menu, const QString& caption, const QString& pageClass);
-    QAction* addCommandAction(QMenu* menu, const QString& caption, const QString& command,
-                              const QString& objectName);
-    void enableByMenu(QToolButton* button, QMenu* menu);
+    // A toolbar button with the catalogue's entry on it and the entries of its menu; enabled
+    // when any of them is.
+    void addCatalogButton(const ToolButtonLook& look);
+    QAction* addEntryAction(QMenu* menu, const PageEntry& entry);
+    // Opens the entry's page or runs its command.
+    void runEntry(const QString& name);
+    // The entries shown by mode, once the start-up steps have run.
+    void showEntriesByMode();
     void placePage(QWidget* page);
     void showConfiguredTexts();
     void restoreFromTray();
@@ -89,8 +104,6 @@ private:
     QList<QIcon> m_trayFrames;
     int m_trayFrame = 0;
     QTimer m_trayTimer;
-    QAction* m_actDatabaseInit = nullptr;
-    QAction* m_actConnectionSettings = nullptr;
 
     QHash<QString, QPointer<QWidget>> m_slots;
     QString m_currentClass;

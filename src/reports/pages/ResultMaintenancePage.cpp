@@ -1,5 +1,5 @@
 // Result maintenance page.
-#include "TFrame2.h"
+#include "ResultMaintenancePage.h"
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"

@@ -1,5 +1,5 @@
 // Subject list page: browsing, editing through the fields and record buttons, searching.
-#include "TFrame1.h"
+#include "SubjectListPage.h"
 #include "RecordNavigator.h"
 
 #include "data/Database.h"
