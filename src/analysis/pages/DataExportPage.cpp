@@ -21,6 +21,7 @@ static const QString allTests = QStringLiteral("全部项目");
 DataExportPage::DataExportPage(const PageContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("DataExportPage"));
+    resize(760, 420);
     ResultExport::configureQuery(m_query);
     m_query.setConnection(ctx.info);
     m_query.setDateTimeCompart(ctx.info->dialect().dateDelimiter());

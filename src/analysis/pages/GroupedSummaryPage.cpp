@@ -18,6 +18,7 @@ TFrame18::TFrame18(const PageContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_summary(*ctx.info), m_model(new StatTableModel(this))
 {
     setObjectName(QStringLiteral("TFrame18"));
+    resize(1000, 680);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* group = new QGroupBox(GroupedSummary::title(), this);

@@ -30,8 +30,14 @@ QTableView* makeGrid(QAbstractItemModel* model, const char* name, QWidget* paren
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Names as wide as they are, the figures share the rest.
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->horizontalHeader()->setMinimumSectionSize(70);
     grid->verticalHeader()->setDefaultSectionSize(24);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid] {
+        if (grid->model()->columnCount() > 0)
+            grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    });
     grid->setAlternatingRowColors(true);
     return grid;
 }
@@ -50,6 +56,7 @@ TFrame10::TFrame10(const PageContext& ctx, QWidget* parent)
       m_factors(new StatTableModel(this))
 {
     setObjectName(QStringLiteral("TFrame10"));
+    resize(1180, 700);
     auto* layout = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
@@ -152,13 +159,14 @@ void TFrame10::showTotals(const QList<double>& totals)
     m_markers->replace(points);
     if (totals.isEmpty()) {
         m_axisX->setRange(0, 10);
+        m_axisX->setTickCount(6);
         m_axisY->setRange(0, 10);
         return;
     }
     const auto [lo, hi] = std::minmax_element(totals.begin(), totals.end());
     const double margin = qMax(1.0, (*hi - *lo) * 0.1);
     m_axisX->setRange(0, totals.size() + 1);
-    m_axisX->setTickCount(qMin(11, int(totals.size()) + 2));
+    m_axisX->applyNiceNumbers(); // whole positions on the ticks
     m_axisY->setRange(*lo - margin, *hi + margin);
     m_axisY->applyNiceNumbers();
 }
