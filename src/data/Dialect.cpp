@@ -158,6 +158,17 @@ QString Dialect::pageStatement(const QString& sql, const QString& keyColumn, Qt:
     return text;
 }
 
+// ---- Statistics and grouped summaries ----
+
+QString Dialect::ageBandTenYears(const QString& dateExpr) const
+{
+    // round() of PostgreSQL takes the numeric quotient; SQLite's takes the real one. Both round
+    // half away from zero, so the bands agree.
+    return QStringLiteral("cast(round((%1-%2)/10.0,0) as integer)").arg(currentYear(), yearOf(dateExpr));
+}
+
+// ---- end of statistics ----
+
 Dialect::Refusal Dialect::refusalKind(const QString& databaseText) const
 {
     const QString text = databaseText.toLower();

@@ -51,6 +51,14 @@ public:
     QString pageStatement(const QString& sql, const QString& keyColumn, Qt::SortOrder order, bool afterKey,
                           int limit) const;
 
+    // ---- Statistics and grouped summaries ----
+    // The ten-year age band of a birth date as a whole number: the difference of calendar
+    // years between today and the date, divided by 10 and rounded by the engine's round
+    // (19 years -> 1.9 -> 2). The division is decimal: an integer division would cut 1.9 to 1
+    // before the rounding.
+    QString ageBandTenYears(const QString& dateExpr) const;
+    // ---- end of statistics ----
+
     // What kind of refusal a database message reports, for messages in the user's language.
     enum class Refusal { Duplicate, MissingValue, TooLong, Other };
     Refusal refusalKind(const QString& databaseText) const;

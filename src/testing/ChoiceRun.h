@@ -48,6 +48,8 @@ public:
     bool previous();
     bool next();
     void moveTo(int index);
+    // The cursor stands past the last item (after its answer, or "下一题目" on it).
+    bool atEnd() const { return m_eof; }
 
     // Status text of ShowItem: "测试进行中..." + number + "/" + count.
     QString progressText() const;

@@ -111,6 +111,12 @@ void ChoiceRunnerPage::LoadTest()
         return;
     }
     m_loaded = true;
+    showLoadedRun();
+    ShowItem();
+}
+
+void ChoiceRunnerPage::showLoadedRun()
+{
     SessionContext& s = SessionContext::current();
     m_statusLeft->setText(s.subjectName);
     m_statusMiddle->setText(s.testName);
@@ -122,7 +128,6 @@ void ChoiceRunnerPage::LoadTest()
     m_itemText->setFont(font);
     m_optionGroup->show();
     m_save->hide();
-    ShowItem();
 }
 
 void ChoiceRunnerPage::setOptionsAvailable(bool available)
@@ -197,7 +202,7 @@ void ChoiceRunnerPage::RzRadioButtonClick(int option)
 
 void ChoiceRunnerPage::RzRichEdit1KeyPress(QChar key)
 {
-    if (!m_loaded || m_run->scored() || !optionsAvailable())
+    if (!m_loaded || runScored() || !optionsAvailable())
         return;
     const int option = m_run->optionForKey(key);
     if (option < 0)
@@ -273,11 +278,11 @@ void ChoiceRunnerPage::showScoredLines(const QStringList& lines)
 
 void ChoiceRunnerPage::RzShapeButton1Click()
 {
-    if (!unsavedResult() || !m_run->scored()) {
+    if (!unsavedResult() || !runScored()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult());
+    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave());
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));

@@ -22,7 +22,7 @@ public:
     // Loads the current test of the session and shows its first item.
     virtual void LoadTest();
     void ShowItem();
-    void RecordAnswer(const QString& code);
+    virtual void RecordAnswer(const QString& code);
 
     // Handlers of the page's controls.
     void RzRadioButtonClick(int option); // 0-based option
@@ -37,6 +37,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // LoadTest after the run has loaded: the page's layout for answering.
+    void showLoadedRun();
+    // Where a runner that scores in its own engine (the inventory) takes over.
+    virtual bool runScored() const { return m_run->scored(); }
+    virtual StoredResult resultToSave() const { return m_run->storedResult(); }
     void showScoredLines(const QStringList& lines);
     void setOptionsAvailable(bool available);
     bool optionsAvailable() const;

@@ -1,20 +1,18 @@
 // psydesk-cli bank build: compiles the test bank sources into a bank file.
-#include "CliCommands.h"
+#include "CliCommand.h"
 #include "data/bank/TestBankCompiler.h"
 
 #include <QTextStream>
 
-int runBankCommand(const QStringList& args)
+namespace {
+
+int runBankBuild(const CliInvocation& args)
 {
     QTextStream err(stderr);
-    if (args.size() != 3 || args.at(0) != QLatin1String("build")) {
-        err << "用法: psydesk-cli bank build SRC OUT.db\n"
-               "  SRC     题库源文件夹（格式见 docs/testbank-format.md）\n"
-               "  OUT.db  生成的题库文件；源文件有错时不生成\n";
-        return 2;
-    }
+    const QString source = args.positional().at(0);
+    const QString target = args.positional().at(1);
     TestBankCompiler compiler;
-    if (!compiler.build(args.at(1), args.at(2))) {
+    if (!compiler.build(source, target)) {
         // A mistake in a shared option set repeats on every item; the first ones are enough.
         const int shown = std::min<int>(compiler.errors().size(), 50);
         for (int k = 0; k < shown; ++k)
@@ -25,8 +23,25 @@ int runBankCommand(const QStringList& args)
         return 1;
     }
     const TestBankCompiler::Summary& s = compiler.summary();
-    QTextStream(stdout) << "已生成题库 " << args.at(2) << ": " << s.categories << " 个分类, " << s.tests
+    QTextStream(stdout) << "已生成题库 " << target << ": " << s.categories << " 个分类, " << s.tests
                         << " 个测试, " << s.items << " 道题, " << s.factors << " 个因子, " << s.norms
                         << " 条常模, " << s.conversions << " 条 T 分转换, " << s.averageSd << " 条年龄常模\n";
     return 0;
 }
+
+CliCommand bankBuildCommand()
+{
+    CliCommand c;
+    c.words = QStringList{QStringLiteral("bank"), QStringLiteral("build")};
+    c.synopsis = QStringLiteral("SRC OUT.db");
+    c.summary = QStringLiteral("把题库源文件编译成题库文件。");
+    c.order = 20;
+    c.positionals = {{QStringLiteral("SRC"), QStringLiteral("题库源文件夹（格式见 docs/testbank-format.md）")},
+                     {QStringLiteral("OUT.db"), QStringLiteral("生成的题库文件；源文件有错时不生成")}};
+    c.run = runBankBuild;
+    return c;
+}
+
+} // namespace
+
+PSYDESK_CLI_COMMAND(bankBuildCommand)

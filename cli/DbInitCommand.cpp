@@ -1,5 +1,5 @@
 // psydesk-cli db init HOME: makes an empty information database in a program directory.
-#include "CliCommands.h"
+#include "CliCommand.h"
 #include "data/Database.h"
 #include "data/SqlScript.h"
 
@@ -7,14 +7,12 @@
 #include <QFile>
 #include <QTextStream>
 
-int runDbCommand(const QStringList& args)
+namespace {
+
+int runDbInit(const CliInvocation& args)
 {
     QTextStream err(stderr);
-    if (args.size() != 2 || args.at(0) != QLatin1String("init")) {
-        err << "用法: psydesk-cli db init HOME\n";
-        return 2;
-    }
-    const QString home = args.at(1);
+    const QString home = args.positional().at(0);
     QDir().mkpath(home);
     const QString file = QDir(home).filePath(QStringLiteral("vuvurIDIROV.db"));
     if (QFile::exists(file)) {
@@ -46,3 +44,19 @@ int runDbCommand(const QStringList& args)
     QTextStream(stdout) << "已创建信息数据库: " << file << "\n";
     return 0;
 }
+
+CliCommand dbInitCommand()
+{
+    CliCommand c;
+    c.words = QStringList{QStringLiteral("db"), QStringLiteral("init")};
+    c.synopsis = QStringLiteral("HOME");
+    c.summary = QStringLiteral("在程序目录中建立一个空的信息数据库（已存在时不动它）。");
+    c.order = 30;
+    c.positionals = {{QStringLiteral("HOME"), QStringLiteral("程序目录")}};
+    c.run = runDbInit;
+    return c;
+}
+
+} // namespace
+
+PSYDESK_CLI_COMMAND(dbInitCommand)
