@@ -6,6 +6,9 @@
 #include "analysis/pages/GroupedSummaryPage.h"
 #include "analysis/pages/TestStatisticsPage.h"
 #include "reports/pages/ResultMaintenancePage.h"
+#include "subjects/pages/FirstVisitPage.h"
+#include "subjects/pages/FollowUpPage.h"
+#include "subjects/pages/RegistrationQueryPage.h"
 #include "subjects/pages/SubjectListPage.h"
 #include "testing/pages/LauncherPage.h"
 
@@ -23,9 +26,9 @@ PageCatalog PageCatalog::standard()
     catalog.add({"TFrame9", "首页", Place::HomeButton, Shown::Always, makePage<TFrame9>});
 
     catalog.add({"TFrame1", "用户管理", Place::SubjectsButton, Shown::Always, makePage<TFrame1>});
-    catalog.add({"TFrame11", "首访信息登记", Place::SubjectsMenu, Shown::Always, {}});
-    catalog.add({"TFrame12", "随访信息登记", Place::SubjectsMenu, Shown::Always, {}});
-    catalog.add({"TFrame13", "修改用户信息", Place::SubjectsMenu, Shown::Always, {}});
+    catalog.add({"TFrame11", "首访信息登记", Place::SubjectsMenu, Shown::Always, makePage<TFrame11>});
+    catalog.add({"TFrame12", "随访信息登记", Place::SubjectsMenu, Shown::Always, makePage<TFrame12>});
+    catalog.add({"TFrame13", "修改用户信息", Place::SubjectsMenu, Shown::Always, makePage<TFrame13>});
 
     catalog.add({"TFrame3", "项目测试", Place::TestingButton, Shown::Always, makePage<TFrame3>});
     catalog.add({"TFrame2", "结果测评", Place::ResultsButton, Shown::Always, makePage<TFrame2>});

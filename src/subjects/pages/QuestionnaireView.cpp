@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,13 +17,30 @@
 #include <algorithm>
 
 namespace {
-// Items per line of a choice group: long item texts get fewer columns.
-int itemColumns(const QStringList& items)
+// Widths (pixels) a choice group is laid out for: the whole tab, or half of it.
+constexpr int kWideGroup = 1140;
+constexpr int kHalfGroup = 560;
+
+int longestItem(const QStringList& items)
 {
     int longest = 0;
     for (const QString& item : items)
         longest = std::max(longest, int(item.size()));
-    return longest > 12 ? 4 : longest > 6 ? 5 : 9;
+    return longest;
+}
+
+// A group of a few short items shares its line with the next such group.
+bool isShortGroup(const RegistrationQuestion& q)
+{
+    return q.kind != RegistrationQuestion::Kind::Text && q.kind != RegistrationQuestion::Kind::YesNo &&
+           q.items.size() <= 5 && longestItem(q.items) <= 6;
+}
+
+// Items per line: as many as fit the group's width.
+int itemColumns(const QStringList& items, int width)
+{
+    const int perItem = longestItem(items) * 15 + 40;
+    return std::clamp(width / perItem, 1, std::max(1, int(items.size())));
 }
 } // namespace
 
@@ -42,6 +60,8 @@ QWidget* QuestionnaireView::buildTab(const QString& tab)
     scroll->setWidgetResizable(true);
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(6);
     const QString note = RegistrationQuestions::tabNote(tab);
     if (!note.isEmpty()) {
         auto* label = new QLabel(note, content);
@@ -49,22 +69,38 @@ QWidget* QuestionnaireView::buildTab(const QString& tab)
         label->setStyleSheet(QStringLiteral("color: #a03000;"));
         layout->addWidget(label);
     }
-    // Text questions of a tab stand in one grid so that their edits line up.
+    // Text questions of a tab stand in one grid so that their edits line up; two short choice
+    // groups in a row share a line.
     QGridLayout* textGrid = nullptr;
+    QHBoxLayout* pair = nullptr;
     for (const RegistrationQuestion* q : RegistrationQuestions::ofTab(m_visit, tab)) {
         if (q->kind == RegistrationQuestion::Kind::Text && !textGrid) {
             textGrid = new QGridLayout;
+            textGrid->setVerticalSpacing(4);
             textGrid->setColumnStretch(2, 1);
             layout->addLayout(textGrid);
         }
-        addQuestion(*q, content, layout, textGrid);
+        QBoxLayout* target = layout;
+        if (isShortGroup(*q)) {
+            if (pair && pair->count() < 2) {
+                target = pair;
+                pair = nullptr;
+            } else {
+                pair = new QHBoxLayout;
+                layout->addLayout(pair);
+                target = pair;
+            }
+        } else {
+            pair = nullptr;
+        }
+        addQuestion(*q, content, target, textGrid);
     }
     layout->addStretch(1);
     scroll->setWidget(content);
     return scroll;
 }
 
-void QuestionnaireView::addQuestion(const RegistrationQuestion& q, QWidget* parent, QVBoxLayout* layout,
+void QuestionnaireView::addQuestion(const RegistrationQuestion& q, QWidget* parent, QBoxLayout* layout,
                                     QGridLayout* textGrid)
 {
     auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&q](const Entry& e) { return e.question == &q; });
@@ -89,7 +125,9 @@ void QuestionnaireView::addQuestion(const RegistrationQuestion& q, QWidget* pare
         auto* box = new QGroupBox(q.caption, parent);
         box->setObjectName(name);
         auto* grid = new QGridLayout(box);
-        const int columns = itemColumns(q.items);
+        grid->setContentsMargins(8, 4, 8, 4);
+        grid->setVerticalSpacing(2);
+        const int columns = itemColumns(q.items, isShortGroup(q) ? kHalfGroup : kWideGroup);
         if (single)
             entry->group = new QButtonGroup(box);
         for (int i = 0; i < q.items.size(); ++i) {
@@ -106,7 +144,8 @@ void QuestionnaireView::addQuestion(const RegistrationQuestion& q, QWidget* pare
         }
         for (int c = 0; c < columns; ++c)
             grid->setColumnStretch(c, 1);
-        layout->addWidget(box);
+        // Side by side, the two groups of a line share its width.
+        layout->addWidget(box, layout->direction() == QBoxLayout::LeftToRight ? 1 : 0);
         entry->widget = box;
         break;
     }

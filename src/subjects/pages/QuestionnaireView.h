@@ -10,7 +10,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QGridLayout;
-class QVBoxLayout;
+class QBoxLayout;
 class QLineEdit;
 
 class QuestionnaireView : public QTabWidget {
@@ -35,7 +35,7 @@ private:
     };
 
     QWidget* buildTab(const QString& tab);
-    void addQuestion(const RegistrationQuestion& q, QWidget* parent, QVBoxLayout* layout, QGridLayout* textGrid);
+    void addQuestion(const RegistrationQuestion& q, QWidget* parent, QBoxLayout* layout, QGridLayout* textGrid);
     void askAgeAway(QAbstractButton* item, bool checked);
 
     RegistrationVisit m_visit;

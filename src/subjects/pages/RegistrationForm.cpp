@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,14 +100,21 @@ RegistrationForm::RegistrationForm(const PageContext& ctx, RegistrationVisit vis
     titleLayout->addStretch(1);
     titleLayout->addWidget(m_saveButton);
 
-    auto* baseGroup = new QGroupBox(QStringLiteral("基本信息"), this);
-    auto* baseLayout = new QVBoxLayout(baseGroup);
-    m_baseTabs = new QTabWidget(baseGroup);
+    // "基本信息" heads the base data tabs beside their tab bar, leaving the height to the
+    // questionnaire.
+    m_baseTabs = new QTabWidget(this);
     m_baseTabs->setObjectName(QStringLiteral("baseTabs"));
-    baseLayout->addWidget(m_baseTabs);
+    auto* baseCaption = new QLabel(QStringLiteral("基本信息"), m_baseTabs);
+    baseCaption->setContentsMargins(0, 0, 12, 0);
+    QFont captionFont = baseCaption->font();
+    captionFont.setBold(true);
+    baseCaption->setFont(captionFont);
+    m_baseTabs->setCornerWidget(baseCaption, Qt::TopLeftCorner);
 
     auto* childTab = new QWidget(m_baseTabs);
     m_childGrid = new QGridLayout(childTab);
+    m_childGrid->setContentsMargins(8, 6, 8, 6);
+    m_childGrid->setVerticalSpacing(4);
     m_mzhEdit = lineEdit("mzhEdit", 20, childTab);
     m_nameEdit = lineEdit("nameEdit", 50, childTab);
     m_sexBox = dropDown("sexBox", childTab);
@@ -158,9 +164,13 @@ RegistrationForm::RegistrationForm(const PageContext& ctx, RegistrationVisit vis
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(notice);
     layout->addWidget(titlePanel);
-    layout->addWidget(baseGroup);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(5);
+    layout->addWidget(m_baseTabs);
     layout->addWidget(questionNotice);
     layout->addWidget(m_questions, 1);
+    // The page's design size: every questionnaire tab shows whole in the page host.
+    resize(1240, 740);
 }
 
 void RegistrationForm::fillCommonItems()

@@ -44,8 +44,9 @@ TFrame13::TFrame13(const PageContext& ctx, QWidget* parent) : QWidget(parent), m
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(buildPanel(Grid::Answers, "answersGrid"));
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({660, 580});
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_queryButton);
@@ -54,6 +55,7 @@ TFrame13::TFrame13(const PageContext& ctx, QWidget* parent) : QWidget(parent), m
     layout->addLayout(top);
     layout->addWidget(split, 1);
 
+    resize(1240, 740);
     connect(view(Grid::Children), &QTableView::clicked, this, &TFrame13::childClicked);
     connect(view(Grid::Visits), &QTableView::clicked, this, &TFrame13::visitClicked);
 }
@@ -97,8 +99,16 @@ QWidget* TFrame13::buildPanel(Grid grid, const char* name)
     p.view->setAlternatingRowColors(true);
     p.view->verticalHeader()->setDefaultSectionSize(22);
     p.view->horizontalHeader()->setStretchLastSection(true);
-    if (grid == Grid::Answers)
-        p.view->setColumnWidth(0, 220);
+    // Widths that show every heading and value whole; the last column takes the rest.
+    static const QList<int> widths[] = {{100, 100, 50, 100}, {50, 100, 70, 70, 110, 60}, {80, 110, 90}, {170}};
+    const QList<int>& gridWidths = widths[size_t(grid)];
+    for (int c = 0; c < gridWidths.size(); ++c)
+        p.view->setColumnWidth(c, gridWidths.at(c));
+    if (grid == Grid::Answers) {
+        // The questions are long: they wrap in their cells instead of being cut off.
+        p.view->setWordWrap(true);
+        p.view->setTextElideMode(Qt::ElideNone);
+    }
     layout->addWidget(p.view, 1);
 
     connect(p.toggle, &QPushButton::clicked, this, [this, grid] { toggleEdit(grid); });
@@ -125,6 +135,8 @@ bool TFrame13::open(Grid grid, const QString& sql, const QVariantList& params)
         return false;
     }
     setEditing(grid, false);
+    if (grid == Grid::Answers)
+        p.view->resizeRowsToContents();
     if (p.model->rowCount() > 0)
         p.view->selectionModel()->setCurrentIndex(p.model->index(0, 0),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
