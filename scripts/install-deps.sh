@@ -26,8 +26,10 @@ if [ -n "${PSYDESK_DEPS_WITHOUT:-}" ]; then
   done
   packages=("${kept[@]}")
 fi
-# One dpkg-query for the whole list; a package it does not know prints nothing.
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/{print $1}')
+# One dpkg-query for the whole list; a package it does not know prints nothing, and makes
+# dpkg-query exit 1, which is what a fresh machine looks like and not an error.
+installed=$({ dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
+  awk '/ install ok installed$/{print $1}')
 missing=()
 for p in "${packages[@]}"; do
   grep -qxF "$p" <<<"$installed" || missing+=("$p")
