@@ -30,10 +30,7 @@ CliCommand scoreCommand()
         {QStringLiteral("info"), QStringLiteral("用户信息数据库文件（与 --save 一起）"), QStringLiteral("FILE")},
         {QStringLiteral("subject"), QStringLiteral("用户编号（与 --save 一起）"), QStringLiteral("ID")},
         {QStringLiteral("save"), QStringLiteral("像“保存测试”一样保存结果，输出中加上 id")},
-        {QStringLiteral("sheet"), QString(), QStringLiteral("FILE.json")},
     };
-    // Accepted so that it is refused with its own message; not offered until it works.
-    c.options.last().setFlags(QCommandLineOption::HiddenFromHelp);
     c.run = runScore;
     return c;
 }
@@ -43,10 +40,8 @@ int runScore(const CliInvocation& args)
     for (const char* required : {"bank", "test", "sex", "age-months"})
         if (!args.isSet(QLatin1String(required)))
             return args.usage(QStringLiteral("缺少参数 --%1").arg(QLatin1String(required)));
-    if (!args.isSet(QStringLiteral("answers")) && !args.isSet(QStringLiteral("sheet")))
+    if (!args.isSet(QStringLiteral("answers")))
         return args.usage(QStringLiteral("缺少参数 --answers"));
-    if (args.isSet(QStringLiteral("sheet")))
-        return args.usage(QStringLiteral("--sheet 答卷尚不支持此测试"));
     const bool save = args.isSet(QStringLiteral("save"));
 
     AnswerSheet sheet;

@@ -41,7 +41,7 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     case RunnerKind::Temperament:
         break;
     default:
-        result.error = QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid);
+        result.error = QStringLiteral("%1(%2)的答案不是选项号,此测试不能用选项号计分").arg(n.name).arg(sheet.hmid);
         return result;
     }
 
@@ -58,13 +58,14 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     for (int k = 0; k < run.itemCount(); ++k) {
         run.moveTo(k);
         const int option = sheet.options.value(k, 0);
-        if (option >= 1 && option <= 10 && option <= run.currentItem().optionCount)
+        // Only what the page itself could answer: option 10 has no button on the default runner.
+        if (option >= 1 && option <= run.answerableOptions())
             run.recordAnswer(OptionTable()[option - 1].answerCode);
         else if (option != 0) {
             result.error = QStringLiteral("第%1题的答案%2超出选项范围(1-%3)")
                                .arg(k + 1)
                                .arg(option)
-                               .arg(run.currentItem().optionCount);
+                               .arg(run.answerableOptions());
             return result;
         }
     }
