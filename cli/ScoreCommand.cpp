@@ -1,5 +1,6 @@
 // psydesk-cli score: scores an answer sheet with the runners' own scoring code.
 #include "CliCommand.h"
+#include "data/DatabaseKind.h"
 
 #include "scales/AnswerSheetScoring.h"
 #include "testing/ChoiceRun.h"
@@ -80,8 +81,9 @@ int runScore(const CliInvocation& args)
     ConnectionSettings bankSettings;
     bankSettings.file = args.value(QStringLiteral("bank"));
     bankSettings.readOnly = true;
-    if (!bank.open(bankSettings)) {
-        err << "无法打开试题数据库: " << bank.lastError() << "\n";
+    QString why;
+    if (!openDatabaseOfKind(bank, bankSettings, DatabaseKind::TestBank, &why)) {
+        err << "无法打开试题数据库 " << why << "\n";
         return 1;
     }
 
@@ -89,8 +91,8 @@ int runScore(const CliInvocation& args)
     if (save) {
         ConnectionSettings infoSettings;
         infoSettings.file = args.value(QStringLiteral("info"));
-        if (!info.open(infoSettings)) {
-            err << "无法打开用户信息数据库: " << info.lastError() << "\n";
+        if (!openDatabaseOfKind(info, infoSettings, DatabaseKind::Information, &why)) {
+            err << "无法打开用户信息数据库 " << why << "\n";
             return 1;
         }
         sheet.subjectId = args.value(QStringLiteral("subject"));
