@@ -22,6 +22,8 @@ int runBankBuild(const CliInvocation& args)
         err << "题库未生成: " << compiler.errors().size() << " 处错误\n";
         return 1;
     }
+    for (const QString& warning : compiler.warnings())
+        err << "注意: " << warning << "\n";
     const TestBankCompiler::Summary& s = compiler.summary();
     QTextStream(stdout) << "已生成题库 " << target << ": " << s.categories << " 个分类, " << s.tests
                         << " 个测试, " << s.items << " 道题, " << s.factors << " 个因子, " << s.norms

@@ -1,6 +1,7 @@
 // psydesk-cli score: scores an answer sheet with the runners' own scoring code (option numbers
 // for choice tests, a JSON sheet for the dedicated runners).
 #include "CliCommand.h"
+#include "data/DatabaseKind.h"
 
 #include "scales/AnswerSheetScoring.h"
 #include "scales/SheetScoring.h"
@@ -47,8 +48,9 @@ bool openSubject(const CliInvocation& args, Database& info, QString* name)
     QTextStream err(stderr);
     ConnectionSettings infoSettings;
     infoSettings.file = args.value(QStringLiteral("info"));
-    if (!info.open(infoSettings)) {
-        err << "无法打开用户信息数据库: " << info.lastError() << "\n";
+    QString why;
+    if (!openDatabaseOfKind(info, infoSettings, DatabaseKind::Information, &why)) {
+        err << "无法打开用户信息数据库 " << why << "\n";
         return false;
     }
     const QString subject = args.value(QStringLiteral("subject"));
@@ -71,9 +73,10 @@ bool openBank(const CliInvocation& args, Database& bank)
     ConnectionSettings bankSettings;
     bankSettings.file = args.value(QStringLiteral("bank"));
     bankSettings.readOnly = true;
-    if (bank.open(bankSettings))
+    QString why;
+    if (openDatabaseOfKind(bank, bankSettings, DatabaseKind::TestBank, &why))
         return true;
-    QTextStream(stderr) << "无法打开试题数据库: " << bank.lastError() << "\n";
+    QTextStream(stderr) << "无法打开试题数据库 " << why << "\n";
     return false;
 }
 

@@ -2,6 +2,8 @@
 # Starts or stops the private PostgreSQL 15 server of the network-mode tests.
 #   pg-test-server.sh start STATE_DIR   -> data directory, free loopback port, qovinfodb.sql loaded
 #   pg-test-server.sh stop STATE_DIR
+#   pg-test-server.sh halt STATE_DIR    -> stops the running server but keeps its data and port
+#   pg-test-server.sh resume STATE_DIR  -> starts a halted server again on the same port
 # The port is written to STATE_DIR/port. The server refuses to run as root, so as root the
 # data directory lives in a temporary folder owned by the postgres system user.
 set -euo pipefail
@@ -26,6 +28,10 @@ stop_server() {
   fi
 }
 
+server_options() {
+  echo "-c listen_addresses=127.0.0.1 -p $1 -k $2 -c fsync=off -c max_connections=50"
+}
+
 case "$action" in
 start)
   mkdir -p "$state"
@@ -42,7 +48,7 @@ start)
   done
   [ -n "$port" ] || { echo "no free loopback port found" >&2; exit 1; }
   as_owner "$bindir/pg_ctl" -D "$datadir" -l "$datadir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $datadir -c fsync=off -c max_connections=50" start >/dev/null \
+    -o "$(server_options "$port" "$datadir")" start >/dev/null \
     || { echo "PostgreSQL did not start:" >&2; cat "$datadir/server.log" >&2; exit 1; }
   echo "$port" > "$state/port"
   psql_bin=$(command -v psql || echo "$bindir/psql")
@@ -51,9 +57,21 @@ start)
     || { echo "loading qovinfodb.sql failed:" >&2; cat "$state/load.log" >&2; stop_server; exit 1; }
   echo "PostgreSQL test server on 127.0.0.1:$port"
   ;;
+halt)
+  datadir=$(cat "$state/datadir")
+  as_owner "$bindir/pg_ctl" -D "$datadir" -m fast -w stop >/dev/null
+  echo "PostgreSQL test server halted"
+  ;;
+resume)
+  datadir=$(cat "$state/datadir"); port=$(cat "$state/port")
+  as_owner "$bindir/pg_ctl" -D "$datadir" -l "$datadir/server.log" -w -t 60 \
+    -o "$(server_options "$port" "$datadir")" start >/dev/null \
+    || { echo "PostgreSQL did not start again:" >&2; tail -n 20 "$datadir/server.log" >&2; exit 1; }
+  echo "PostgreSQL test server on 127.0.0.1:$port again"
+  ;;
 stop)
   stop_server
   echo "PostgreSQL test server stopped"
   ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
+*) echo "usage: $0 start|stop|halt|resume STATE_DIR" >&2; exit 2 ;;
 esac

@@ -2,6 +2,7 @@
 #include "InfoDatabase.h"
 
 #include "data/Database.h"
+#include "data/DatabaseKind.h"
 #include "shell/AppConfig.h"
 #include "shell/Connections.h"
 
@@ -16,17 +17,11 @@ bool openInfoForReading(Database& db, const QString& programDir, QString* error)
     const AppConfig config = AppConfig::load(programDir);
     ConnectionSettings settings = Connections::infoSettings(config);
     settings.readOnly = true;
-    if (!db.open(settings)) {
-        *error = QStringLiteral("无法打开用户信息数据库: %1").arg(db.lastError());
-        return false;
-    }
-    try {
-        // Also proves that a local file is a database at all.
-        db.run(db.dialect().readOnlySession());
-        db.scalar(QStringLiteral("select count(*) from jg"));
-    } catch (const DbError& e) {
-        *error = QStringLiteral("无法读取用户信息数据库: %1").arg(e.message());
-        db.close();
+    // A read-only connection stays read-only when it is reopened (the session is set per
+    // connection), and the check proves that a local file is an information database at all.
+    QString why;
+    if (!openDatabaseOfKind(db, settings, DatabaseKind::Information, &why)) {
+        *error = QStringLiteral("无法打开用户信息数据库 %1").arg(why);
         return false;
     }
     return true;

@@ -44,7 +44,7 @@ bool Database::open(const ConnectionSettings& settings)
         m_db.setDatabaseName(settings.database);
         m_db.setUserName(settings.user);
         m_db.setPassword(settings.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        m_db.setConnectOptions(m_dialect.connectOptions(settings.connectTimeout));
     } else {
         m_db.setDatabaseName(settings.file);
         // A missing file is refused below rather than created. Another process may hold the
@@ -57,7 +57,9 @@ bool Database::open(const ConnectionSettings& settings)
         }
     }
     if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
+        m_lastError = (m_dialect.isPostgres() ? QStringLiteral("无法连接数据库服务器: ")
+                                              : QStringLiteral("无法打开数据库文件: ")) +
+                      m_db.lastError().text().trimmed();
         return false;
     }
     m_lastError.clear();
@@ -77,6 +79,15 @@ bool Database::applySessionSettings()
             query = QSqlQuery();
             close();
             m_lastError = QStringLiteral("数据库连接设置失败 (%1): %2").arg(setting.statement, reason);
+            return false;
+        }
+    }
+    if (m_settings.readOnly) {
+        // Set per connection, so that a reopened connection is read-only as well.
+        QSqlQuery session(m_db);
+        if (!session.exec(m_dialect.readOnlySession())) {
+            m_lastError = errorText(session.lastError());
+            m_db.close();
             return false;
         }
     }
@@ -126,6 +137,42 @@ void Database::close()
         m_db.close();
     }
     m_inTransaction = false;
+    m_reopen = false;
+    m_reopenFailed = false;
+}
+
+void Database::ensureOpen()
+{
+    if (isOpen())
+        return;
+    if (m_inTransaction) // the transaction went with the lost connection; rollback() ends it
+        throw DbError(QStringLiteral("与数据库服务器的连接已断开，本次操作未完成"), true);
+    if (!m_reopen)
+        throw DbError(QStringLiteral("数据库未连接"));
+    const ConnectionSettings settings = m_settings;
+    if (!open(settings)) {
+        m_reopen = true; // try again at the next statement
+        m_reopenFailed = true;
+        throw DbError(QStringLiteral("无法重新连接数据库服务器: %1").arg(m_lastError), true);
+    }
+}
+
+bool Database::worthRetrying(const DbError& error) const
+{
+    // A server that just refused a new connection will not take one a moment later.
+    return error.connectionLost() && !m_reopenFailed;
+}
+
+void Database::fail(const QSqlError& error)
+{
+    const QString text = errorText(error);
+    if (!m_dialect.connectionGone(error.nativeErrorCode()))
+        throw DbError(text);
+    // Give the dead connection up; the next statement opens a new one.
+    if (m_db.isOpen())
+        m_db.close();
+    m_reopen = true;
+    throw DbError(QStringLiteral("与数据库服务器的连接已断开: %1").arg(text.trimmed()), true);
 }
 
 bool Database::isOpen() const
@@ -135,8 +182,26 @@ bool Database::isOpen() const
 
 QSqlQuery Database::run(const QString& sql, const QVariantList& params)
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+    if (m_inTransaction || !m_dialect.isPostgres())
+        return runOnce(sql, params);
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    if (verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete")) {
+        QSqlQuery query;
+        transaction([&] { query = runOnce(sql, params); });
+        return query;
+    }
+    try {
+        return runOnce(sql, params);
+    } catch (const DbError& e) {
+        if (!worthRetrying(e) || verb != QLatin1String("select"))
+            throw;
+    }
+    return runOnce(sql, params);
+}
+
+QSqlQuery Database::runOnce(const QString& sql, const QVariantList& params)
+{
+    ensureOpen();
     int placeholders = 0;
     const QString text = m_dialect.prepare(sql, &placeholders);
     if (placeholders != params.size())
@@ -159,21 +224,19 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& params)
         }
     }
     if (!ok)
-        throw DbError(errorText(query.lastError()));
+        fail(query.lastError());
     return query;
 }
 
 void Database::runBatch(const QString& sql, const std::function<bool(QVariantList& params)>& next)
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+    ensureOpen();
     int placeholders = 0;
     const QString text = m_dialect.prepare(sql, &placeholders);
     QSqlQuery query(m_db);
     query.setForwardOnly(!m_dialect.isPostgres());
-    auto fail = [&query] { throw DbError(errorText(query.lastError())); };
     if (!query.prepare(text))
-        fail();
+        fail(query.lastError());
     QVariantList params;
     while (next(params)) {
         if (placeholders != params.size())
@@ -181,7 +244,7 @@ void Database::runBatch(const QString& sql, const std::function<bool(QVariantLis
         for (int i = 0; i < params.size(); ++i)
             query.bindValue(i, m_dialect.bindValue(params.at(i)));
         if (!query.exec())
-            fail();
+            fail(query.lastError());
         params.clear();
     }
 }
@@ -207,8 +270,7 @@ void Database::begin()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("事务已经开始"));
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+    ensureOpen();
     if (!m_dialect.isPostgres() && !m_settings.readOnly) {
         // A deferred SQLite transaction that reads first (the next result id) and writes later
         // can meet another writer halfway and fail at once with "database is locked", since
@@ -216,9 +278,9 @@ void Database::begin()
         // behind the busy timeout instead.
         QSqlQuery query(m_db);
         if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DbError(errorText(query.lastError()));
+            fail(query.lastError());
     } else if (!m_db.transaction()) {
-        throw DbError(errorText(m_db.lastError()));
+        fail(m_db.lastError());
     }
     m_inTransaction = true;
 }
@@ -227,11 +289,13 @@ void Database::commit()
 {
     if (!m_inTransaction)
         throw DbError(QStringLiteral("没有进行中的事务"));
+    ensureOpen();
     m_inTransaction = false;
     if (!m_db.commit()) {
-        const QString message = errorText(m_db.lastError());
-        m_db.rollback();
-        throw DbError(message);
+        const QSqlError error = m_db.lastError();
+        if (m_db.isOpen())
+            m_db.rollback();
+        fail(error);
     }
 }
 
@@ -240,17 +304,29 @@ void Database::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    m_db.rollback();
+    if (isOpen())
+        m_db.rollback();
 }
 
 void Database::transaction(const std::function<void()>& work)
 {
-    begin();
-    try {
-        work();
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
+    if (m_inTransaction) // before the try: the transaction in progress is not ours to roll back
+        throw DbError(QStringLiteral("事务已经开始"));
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            begin();
+            work();
+            committing = true;
+            commit();
+            return;
+        } catch (const DbError& e) {
+            rollback();
+            if (!worthRetrying(e) || committing || attempt > 1)
+                throw;
+        } catch (...) {
+            rollback();
+            throw;
+        }
     }
 }

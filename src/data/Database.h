@@ -22,6 +22,7 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    int connectTimeout = 3;  // PostgreSQL: seconds to wait for the server at an open
 };
 
 class Database {
@@ -33,7 +34,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens (or reopens) the connection; returns false and keeps the error text on failure.
+    // Every open, the reopen after a lost connection included, goes through here.
     bool open(const ConnectionSettings& settings);
+    // Closes the connection for good: no statement reopens it.
     void close();
     bool isOpen() const;
     // Makes the session settings the program relies on (Dialect::sessionSettings) on the open
@@ -49,6 +52,12 @@ public:
     // Runs a statement with its parameters bound by position and returns the active query,
     // positioned before the first row; other statements may run while its rows are read.
     // Throws DbError when the database refuses it.
+    //
+    // A connection to a server can be lost (the server restarted, the network dropped). The
+    // statement that finds it gone throws DbError with connectionLost(), and the next one
+    // first opens the connection again with the same settings. Outside a transaction a read
+    // is run again at once on the new connection, and a lone insert, update or delete runs in
+    // a transaction of its own so that it, too, can be run again (see transaction()).
     QSqlQuery run(const QString& sql, const QVariantList& params = {});
     // Runs a query and returns every row as a record.
     std::vector<QSqlRecord> rows(const QString& sql, const QVariantList& params = {});
@@ -68,10 +77,20 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
-    // Runs work inside one transaction; rolls back and rethrows on any exception.
+    // Runs work inside one transaction; rolls back and rethrows on any exception. When the
+    // connection was lost before the commit was asked for, nothing of the transaction was
+    // stored: work is run once more from its start on a new connection. (A connection lost
+    // during the commit is not retried, since the server may have committed.)
     void transaction(const std::function<void()>& work);
 
 private:
+    // Opens the connection again when a lost one left it closed; throws DbError otherwise.
+    void ensureOpen();
+    // Throws the error of a failed statement, noting a lost connection first.
+    [[noreturn]] void fail(const QSqlError& error);
+    QSqlQuery runOnce(const QString& sql, const QVariantList& params);
+    bool worthRetrying(const DbError& error) const;
+
     QString m_name;
     QSqlDatabase m_db;
     Dialect m_dialect;
@@ -79,4 +98,6 @@ private:
     QString m_lastError;
     bool m_inTransaction = false;
     QHash<QString, QHash<QString, int>> m_columnLimits; // table -> lower-case column -> limit
+    bool m_reopen = false;       // the connection was lost, not closed: the next statement reopens it
+    bool m_reopenFailed = false; // the last try to reopen it failed
 };

@@ -6,7 +6,8 @@
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, bool connectionLost = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_connectionLost(connectionLost) {}
     // A text longer than its column allows, refused before the database sees it.
     static DbError tooLong(const QString& column, int limit)
     {
@@ -17,12 +18,16 @@ public:
     }
     // The database's own message, as the pages show it.
     QString message() const { return m_message; }
+    // The connection to the server was gone: the statement did not run, or its outcome is
+    // unknown (Database reconnects before the next statement).
+    bool connectionLost() const { return m_connectionLost; }
     // For a refusal by tooLong: the column (as the statement names it) and its limit.
     QString column() const { return m_column; }
     int limit() const { return m_limit; }
 
 private:
     QString m_message;
+    bool m_connectionLost = false;
     QString m_column;
     int m_limit = 0;
 };

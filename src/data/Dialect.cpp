@@ -229,6 +229,28 @@ Dialect::Refusal Dialect::refusalKind(const QString& databaseText) const
     return Refusal::Other;
 }
 
+bool Dialect::connectionGone(const QString& errorCode) const
+{
+    if (!isPostgres())
+        return false;
+    // Class 08: connection exception; 57P01-57P03: the server is shutting down or starting.
+    return errorCode.isEmpty() || errorCode.startsWith(QLatin1String("08")) ||
+           errorCode == QLatin1String("57P01") || errorCode == QLatin1String("57P02") ||
+           errorCode == QLatin1String("57P03");
+}
+
+QString Dialect::connectOptions(int connectTimeoutSeconds) const
+{
+    if (!isPostgres())
+        return {};
+    // connect_timeout covers the whole open, the server's answer to the start-up message
+    // included; keepalives and tcp_user_timeout notice a server whose host has gone away;
+    // statement_timeout ends a statement that a busy server would run for minutes.
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=15;keepalives_interval=5;"
+                          "keepalives_count=3;tcp_user_timeout=20000;options='-c statement_timeout=60000'")
+        .arg(qMax(2, connectTimeoutSeconds));
+}
+
 QDateTime variantToDateTime(const QVariant& value)
 {
     if (value.isNull())

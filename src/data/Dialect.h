@@ -86,6 +86,13 @@ public:
     // What kind of refusal a database message reports, for messages in the user's language.
     enum class Refusal { Duplicate, MissingValue, TooLong, Other };
     Refusal refusalKind(const QString& databaseText) const;
+    // Whether a failed statement's error code (SQLSTATE for PostgreSQL) says that the connection
+    // to the server is gone. The client library's own errors (a closed socket) carry no code;
+    // a local SQLite file has no connection to lose.
+    bool connectionGone(const QString& errorCode) const;
+    // Options of every connection to the server: timeouts, so that a server that stops
+    // answering is given up on within seconds instead of freezing the program.
+    QString connectOptions(int connectTimeoutSeconds) const;
 
 private:
     Engine m_engine;

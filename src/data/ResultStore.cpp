@@ -60,8 +60,9 @@ int ResultStore::save(const StoredResult& result)
                 insertRows(id, result);
             });
             return id;
-        } catch (const DbError&) {
-            if (attempt >= attempts)
+        } catch (const DbError& e) {
+            // A lost connection was already given its second chance by the transaction.
+            if (attempt >= attempts || e.connectionLost())
                 throw;
             // Retry only when the id was taken meanwhile; any other failure is final.
             bool taken = false;

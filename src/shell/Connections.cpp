@@ -1,6 +1,7 @@
 // Opening the test bank and the information database at start-up.
 #include "Connections.h"
 #include "AppConfig.h"
+#include "data/DatabaseKind.h"
 
 #include <QDir>
 
@@ -74,27 +75,6 @@ ConnectionSettings Connections::infoSettings(const AppConfig& config)
     return localSettings(QDir(config.programDir()).filePath(infoFileName()));
 }
 
-namespace {
-
-// SQLite opens any file lazily; reading its catalogue makes a file that is not a database
-// fail here, at the open, rather than on the first page that uses it.
-bool openChecked(Database& db, const ConnectionSettings& settings)
-{
-    if (!db.open(settings))
-        return false;
-    if (settings.engine == Dialect::Engine::Sqlite) {
-        try {
-            db.scalar(QStringLiteral("select count(*) from sqlite_master"));
-        } catch (const DbError&) {
-            db.close();
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 Connections::Connections(const AppConfig& config) : m_config(config) {}
 
 Connections::~Connections()
@@ -106,7 +86,9 @@ StartupOutcome Connections::start()
 {
     StartupOutcome out;
     m_infoOpenFailed = false;
-    out.bankOpen = openChecked(m_bank, bankSettings(m_config.programDir()));
+    // A file of another kind (the information database put in the bank's place, a 0-byte file)
+    // is refused here like a file that cannot be opened, not on every page that reads it.
+    out.bankOpen = openDatabaseOfKind(m_bank, bankSettings(m_config.programDir()), DatabaseKind::TestBank, nullptr);
     if (!out.bankOpen) {
         out.warnings << bankWarning();
         return out;
@@ -114,7 +96,7 @@ StartupOutcome Connections::start()
     const QString problem = m_config.bdeProblem();
     if (!problem.isEmpty())
         out.warnings << problem;
-    out.infoOpen = openChecked(m_info, infoSettings(m_config));
+    out.infoOpen = openDatabaseOfKind(m_info, infoSettings(m_config), DatabaseKind::Information, nullptr);
     if (!out.infoOpen) {
         m_infoOpenFailed = true;
         out.warnings << (m_config.isNetworkMode() ? networkInfoWarning() : localInfoWarning());

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -134,6 +135,10 @@ private slots:
     void badArgumentsExitWithTwo();
     void brokenSourcesAreRefused_data();
     void brokenSourcesAreRefused();
+    void numbersTheProgramCannotHold_data();
+    void numbersTheProgramCannotHold();
+    void normBandsLeftOpenAreNamed();
+    void byteOrderMarksBeforeSectionsAreNotText();
     void cliRefusalKeepsTheOldBank();
     void storedColumnsAreWhatTheRunnersRead();
     void figuresAreDrawnAsPng();
@@ -226,7 +231,10 @@ void TestBankCompilerTest::brokenSourcesAreRefused_data()
         << test << replaced(kTest, "否 | 0", "否 | 零") << QStringLiteral("第10行: 选项分数“零”不是数字");
     QTest::newRow("option without score")
         << test << testFile(201, "[options]\n是 | 1\n否\n\n[items]\n1 | 题\n")
-        << QStringLiteral("第1题第2个选项（B 列）没有分数（bc 列）");
+        << QStringLiteral("第10行: 这个选项没有分数，而选项组的其他选项有");
+    QTest::newRow("item option without score")
+        << test << testFile(201, "[options]\n是 | 1\n否 | 0\n\n[items]\ncolumns: topid | toplr | c\n1 | 题 | 也许\n")
+        << QStringLiteral("第1题第3个选项（C 列）没有分数（cc 列）");
     QTest::newRow("chc above the texts")
         << test
         << replaced(kTest, "1 | 第一题\n2 | 第二题\n3 | 第三题",
@@ -302,10 +310,10 @@ void TestBankCompilerTest::brokenSourcesAreRefused_data()
     QTest::newRow("age norms incomplete") << test << pictureTest(figure, averageSd(false))
                                           << QStringLiteral("需要 5 至 16 岁男女各年龄的常模，缺少: 16岁女");
     QTest::newRow("picture test for centenarians")
-        << test << replaced(pictureTest(figure, averageSd(true)), "age: 60-1199", "age: 60-1250")
-        << QStringLiteral("允许 1250 个月的受测者，但没有100岁男性的年龄常模");
+        << test << replaced(pictureTest(figure, averageSd(true)), "age: 60-1199", "age: 60-1200")
+        << QStringLiteral("允许 1200 个月的受测者，但没有100岁男性的年龄常模");
     QTest::newRow("age norm sd") << test << pictureTest(figure, averageSd(true) + "17 | 男 | 60 | 0\n")
-                                 << QStringLiteral("标准差必须大于0");
+                                 << QStringLiteral("标准差 0 超出范围（应在 0.1 到 1000 之间）");
     QTest::newRow("scene without age bounds")
         << test
         << testFile(104, "[items]\ncolumns: topid | b | toplr | ac | bc\n1 | 喂养 | 会吸吮 | |\n",
@@ -347,6 +355,149 @@ void TestBankCompilerTest::brokenSourcesAreRefused()
     QVERIFY2(compiler.errors().first().contains(expected), qPrintable(compiler.errors().first()));
     QVERIFY(!QFile::exists(out));
     QVERIFY(!QFile::exists(out + QStringLiteral(".building")));
+}
+
+// Each row: a number the program cannot hold or a test cannot reach, refused at the line
+// that holds it (the first line containing `line`), at once.
+void TestBankCompilerTest::numbersTheProgramCannotHold_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");
+
+    const QString test = QStringLiteral("tests/t.txt");
+    auto linear = [](const QByteArray& row) {
+        return inventory(false, 3) + "\n[mmpi-conversion-linear]\n" + row + "\n";
+    };
+    for (const char* bound : {"2000000000", "10000000", "1000000"})
+        QTest::newRow(qPrintable(QStringLiteral("T-score row up to raw %1").arg(bound)))
+            << test << linear("女 | 5 | " + QByteArray(bound) + " | 20 | 5") << QByteArray(bound)
+            << QStringLiteral("最高原始分 %1 超出范围（应在 0 到 57 之间）").arg(bound);
+    QTest::newRow("T-score row sd 1e-300") << test << linear("女 | 5 | 3 | 2 | 1e-300") << QByteArray("1e-300")
+                                           << QStringLiteral("标准差 1e-300 超出范围");
+    QTest::newRow("T-score row mean 1e308") << test << linear("女 | 5 | 3 | 1e308 | 2") << QByteArray("1e308")
+                                            << QStringLiteral("平均数 1e+308 超出范围");
+    QTest::newRow("T scores beyond 200") << test << linear("女 | 5 | 3 | 0 | 0.1") << QByteArray("0.1")
+                                         << QStringLiteral("原始分 3 的 T 分 350 超出范围（应在 -100 到 200 之间）");
+    QTest::newRow("T-score row of scale 25") << test << linear("女 | 25 | 3 | 2 | 1") << QByteArray("| 25 |")
+                                             << QStringLiteral("量表序号 25 超出范围");
+    QTest::newRow("converted score 1e300") << test << (inventory(false, 3) + "女 | 5 | 3 | 1e300\n")
+                                           << QByteArray("1e300") << QStringLiteral("转换分 1e+300 超出范围");
+    QTest::newRow("raw score beyond the scale") << test << (inventory(false, 3) + "女 | 1 | 16 | 80\n")
+                                                << QByteArray("| 1 | 16 |")
+                                                << QStringLiteral("原始分 16 超出范围（应在 0 到 15 之间）");
+    QTest::newRow("item range up to 2000000000")
+        << test << replaced(kTest, "乙 | ,3,", "乙 | ,1-2000000000,") << QByteArray("乙")
+        << QStringLiteral("因子“乙”的题目列表含有题号 2000000000，而本测试只有 3 道题");
+    QTest::newRow("item number beyond int")
+        << test << replaced(kTest, "乙 | ,3,", "乙 | ,99999999999,") << QByteArray("乙")
+        << QStringLiteral("题目列表含有题号 99999999999");
+    QTest::newRow("option score 1e300") << test << replaced(kTest, "否 | 0", "否 | 1e300") << QByteArray("否")
+                                        << QStringLiteral("选项分数 1e+300 超出范围（应在 -10000 到 10000 之间）");
+    QTest::newRow("item score column -1e300")
+        << test
+        << replaced(kTest, "1 | 第一题\n2 | 第二题\n3 | 第三题",
+                    "columns: topid | toplr | bc\n1 | 第一题 | -1e300\n2 | 第二题 |\n3 | 第三题 |")
+        << QByteArray("-1e300") << QStringLiteral("bc 列的分数 -1e+300 超出范围");
+    QTest::newRow("test age 0-4294967296") << test << replaced(kTest, "age: 0-1200", "age: 0-4294967296")
+                                           << QByteArray("age:") << QStringLiteral("月龄 4294967296 超出范围（应在 0 到 1200 之间）");
+    QTest::newRow("test age past 100 years") << test << replaced(kTest, "age: 0-1200", "age: 0-1201")
+                                             << QByteArray("age:") << QStringLiteral("月龄 1201 超出范围");
+    QTest::newRow("category age 0-99999999999")
+        << QStringLiteral("catalogue.txt") << (kCatalogue + "age: 0-99999999999\n") << QByteArray("age:")
+        << QStringLiteral("月龄 99999999999 超出范围");
+    QTest::newRow("factor age 0-99999999999")
+        << test << replaced(kTest, "乙 | ,3,", "@age 0-99999999999\n乙 | ,3,") << QByteArray("@age")
+        << QStringLiteral("@age: 月龄 99999999999 超出范围");
+    QTest::newRow("norm bound 1e300") << test << replaced(kTest, "* | 0 | 4", "* | 0 | 1e300")
+                                      << QByteArray("* |") << QStringLiteral("分数界限 1e+300 超出范围");
+    QTest::newRow("maxavg 2000000000") << test << replaced(kTest, "maxavg: 2", "maxavg: 2000000000")
+                                       << QByteArray("maxavg") << QStringLiteral("maxavg 2000000000 超出范围");
+    QTest::newRow("id beyond int") << test << replaced(kTest, "id: 200", "id: 99999999999") << QByteArray("id:")
+                                   << QStringLiteral("“id”应为整数");
+    QTest::newRow("parent that does not exist") << test << replaced(kTest, "parent: 1000", "parent: 2000000000")
+                                                << QByteArray("parent:") << QStringLiteral("上级分类 2000000000 不存在");
+    const QByteArray figure = "columns: topid | ac | picture\n1 | 2 | matrix 2x2 shape=row\n";
+    QTest::newRow("age norm sd 1e-300") << test << pictureTest(figure, averageSd(true) + "17 | 男 | 60 | 1e-300\n")
+                                        << QByteArray("17 |") << QStringLiteral("标准差 1e-300 超出范围");
+    QTest::newRow("age norm of 2000000000 years")
+        << test << pictureTest(figure, averageSd(true) + "2000000000 | 男 | 60 | 5\n") << QByteArray("2000000000")
+        << QStringLiteral("年龄 2000000000 超出范围（应在 0 到 100 之间）");
+    QTest::newRow("picture answer 1e300")
+        << test << pictureTest("columns: topid | ac | picture\n1 | 1e300 | matrix 2x2 shape=row\n", averageSd(true))
+        << QByteArray("1e300") << QStringLiteral("ac 列的分数 1e+300 超出范围");
+    QTest::newRow("scene age bound 2000")
+        << test
+        << testFile(104, "[items]\ncolumns: topid | b | toplr | ac | bc\n1 | 喂养 | 会吸吮 | 2 | 2000\n",
+                    manyFactors(2), "age: 0-30")
+        << QByteArray("2000") << QStringLiteral("第1题的月龄界限应在 0 到 1200 之间");
+    // Norm bands: a reachable score without one.
+    QTest::newRow("factor band deleted")
+        << test << replaced(kTest, "甲 | 0 | 3 | 甲的解释", "甲 | 0 | 1 | 甲低\n甲 | 2 | 3 | 甲高") << QByteArray("甲 | ,")
+        << QStringLiteral("因子“甲”对男性、0个月的受测者可得 0 到 2 分，但得分 1 不在任何常模分数段内");
+    QTest::newRow("top band too low") << test << replaced(kTest, "* | 0 | 4", "* | 0 | 3") << QByteArray("[test]")
+                                      << QStringLiteral("总分对男性、0个月的受测者可得 0 到 3 分，但得分 3 不在任何常模分数段内");
+    QTest::newRow("band for older subjects only")
+        << test << replaced(kTest, "* | 0 | 4", "@age 600-1200\n* | 0 | 4 | 年长者\n@age 0-599\n* | 1 | 4") << QByteArray("[test]")
+        << QStringLiteral("总分对男性、0个月的受测者可得 0 到 3 分，但得分 0 不在任何常模分数段内");
+    // Lines that are not what they look like.
+    QTest::newRow("unterminated section header")
+        << test << replaced(kTest, "[items]", "[items") << QByteArray("[items")
+        << QStringLiteral("节标题“[items”缺少结尾的“]”");
+}
+
+void TestBankCompilerTest::numbersTheProgramCannotHold()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+
+    const QList<QByteArray> lines = content.split('\n');
+    int number = 0;
+    while (number < lines.size() && !lines.at(number).contains(line))
+        ++number;
+    QVERIFY2(number < lines.size(), line.constData());
+    const QString at = QStringLiteral("%1 第%2行: ").arg(path).arg(number + 1);
+
+    QTemporaryDir dir;
+    writeSources(dir.filePath(QStringLiteral("src")), path, content);
+    const QString out = dir.filePath(QStringLiteral("out.db"));
+    TestBankCompiler compiler;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!compiler.build(dir.filePath(QStringLiteral("src")), out));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const QString errors = compiler.errors().join(QLatin1Char('\n'));
+    QVERIFY2(compiler.errors().size() == 1, qPrintable(errors));
+    QVERIFY2(compiler.errors().first().startsWith(at), qPrintable(at + " / " + errors));
+    QVERIFY2(compiler.errors().first().contains(expected), qPrintable(errors));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestBankCompilerTest::normBandsLeftOpenAreNamed()
+{
+    // Factor 乙 of the small test has no band at all: built, with a warning naming its scores.
+    QTemporaryDir dir;
+    writeSources(dir.filePath(QStringLiteral("src")), QStringLiteral("tests/t.txt"), kTest);
+    TestBankCompiler compiler;
+    QVERIFY2(compiler.build(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("out.db"))),
+             qPrintable(compiler.errors().join('\n')));
+    QCOMPARE(compiler.warnings(),
+             QStringList({QStringLiteral("tests/t.txt 第19行: 因子“乙”对男性、0个月的受测者没有常模分数段，得分 0 到 1 都只显示分数")}));
+}
+
+void TestBankCompilerTest::byteOrderMarksBeforeSectionsAreNotText()
+{
+    QTemporaryDir dir;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    writeSources(dir.filePath(QStringLiteral("src")), QStringLiteral("tests/t.txt"),
+                 bom + bom + replaced(kTest, "[items]", "\xEF\xBB\xBF[items]"));
+    TestBankCompiler compiler;
+    QVERIFY2(compiler.build(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("out.db"))),
+             qPrintable(compiler.errors().join('\n')));
+    QCOMPARE(compiler.summary().items, 3);
 }
 
 void TestBankCompilerTest::cliRefusalKeepsTheOldBank()

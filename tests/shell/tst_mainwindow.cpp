@@ -8,7 +8,9 @@
 #include "shell/pages/MainWindow.h"
 #include "shell/pages/MarqueeLabel.h"
 #include "shell/pages/SplashWindow.h"
+#include "testing/SessionContext.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,8 @@ private slots:
     void pageThatFailsToFillIsDiscarded();
     void noAtTheCloseQuestionKeepsEverythingOpen();
     void yesClosesInformationThenBank();
+    void unsavedResultIsNamedBeforeTheClose();
+    void silentServerDoesNotFreezeTheWindow();
     void homePagePicture();
     void splashShowsMainWindowOnThirdTick();
 };
@@ -422,6 +426,85 @@ void TestMainWindow::yesClosesInformationThenBank()
     QVERIFY(page.isNull()); // freed before the connections closed
     QVERIFY(!window.connections().info().isOpen());
     QVERIFY(!window.connections().bank().isOpen());
+}
+
+void TestMainWindow::unsavedResultIsNamedBeforeTheClose()
+{
+    TestHome home;
+    writeBank(home);
+    ScopedScriptedDialogs dialogs;
+    Tmainf window(home.path());
+    window.show();
+    QSignalSpy closed(&window, &Tmainf::closed);
+    SessionContext::current().testName = QStringLiteral("测试量表");
+    SessionContext::current().setUnsavedResult(true);
+    const QString question = QStringLiteral("“测试量表”的测试结果尚未保存，确定要退出吗？");
+
+    dialogs.pushAnswer(Dialogs::Answer::No);
+    QVERIFY(!window.close());
+    QCOMPARE(dialogs.texts(), QStringList({question}));
+    QCOMPARE(dialogs.shown().back().buttons, Dialogs::Buttons::YesNo);
+    QVERIFY(window.connections().info().isOpen());
+
+    // Yes goes on to the usual question, whose No still keeps the program.
+    dialogs.clear();
+    dialogs.pushAnswer(Dialogs::Answer::Yes);
+    dialogs.pushAnswer(Dialogs::Answer::No);
+    QVERIFY(!window.close());
+    QCOMPARE(dialogs.texts(), QStringList({question, QStringLiteral("确认要退出程序吗？")}));
+    QCOMPARE(closed.count(), 0);
+
+    dialogs.clear();
+    dialogs.pushAnswer(Dialogs::Answer::Yes);
+    dialogs.pushAnswer(Dialogs::Answer::Yes);
+    QVERIFY(window.close());
+    QCOMPARE(closed.count(), 1);
+    SessionContext::current().setUnsavedResult(false);
+    SessionContext::current().reset();
+
+    // Without an unsaved result only the usual question comes.
+    TestHome other;
+    writeBank(other);
+    Tmainf second(other.path());
+    dialogs.clear();
+    dialogs.pushAnswer(Dialogs::Answer::Yes);
+    QVERIFY(second.close());
+    QCOMPARE(dialogs.texts(), QStringList({QStringLiteral("确认要退出程序吗？")}));
+}
+
+void TestMainWindow::silentServerDoesNotFreezeTheWindow()
+{
+    // Connections to this port are completed by the system and then never answered.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    QCOMPARE(::listen(fd, 16), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    TestHome home;
+    writeBank(home);
+    home.writeSetSys({"bde=1", QString("server=127.0.0.1:%1").arg(ntohs(addr.sin_port)), "name=sa", "pass=pw"});
+    ScopedScriptedDialogs dialogs;
+    QElapsedTimer clock;
+    clock.start();
+    Tmainf window(home.path());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(dialogs.texts(), QStringList({"无法连续到用户信息数据库，程序无法正常运行！\n"
+                                           "请稍后在>系统设置>网络数据连接设置,重新设置!"}));
+    // The window comes up and answers: its timers run and its entries open pages at once.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool ticked = false;
+    QTimer::singleShot(10, &window, [&] { ticked = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ticked, 1000);
+    clock.restart();
+    QVERIFY(window.openPage("TFrame9"));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    ::close(fd);
+    dialogs.pushAnswer(Dialogs::Answer::Yes);
+    QVERIFY(window.close());
 }
 
 void TestMainWindow::homePagePicture()

@@ -168,3 +168,43 @@ bool PgTestServer::createDatabase(const QString& name, ConnectionSettings* setti
     settings->database = name;
     return true;
 }
+
+static bool runPgScript(const char* action, QString* why)
+{
+    const QString state = qEnvironmentVariable("PSYDESK_PG_STATE", QStringLiteral(PSYDESK_TEST_STATE_DIR "/pg"));
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("bash"), {QStringLiteral(PSYDESK_SOURCE_DIR "/scripts/pg-test-server.sh"),
+                                          QString::fromLatin1(action), state});
+    if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        if (why)
+            *why = QStringLiteral("pg-test-server.sh %1 failed: %2")
+                       .arg(QString::fromLatin1(action), QString::fromUtf8(script.readAll()));
+        return false;
+    }
+    return true;
+}
+
+bool PgTestServer::halt(QString* why)
+{
+    return runPgScript("halt", why);
+}
+
+bool PgTestServer::resume(QString* why)
+{
+    return runPgScript("resume", why);
+}
+
+PgOutage::PgOutage() : m_halted(PgTestServer::halt(&m_why)) {}
+
+PgOutage::~PgOutage()
+{
+    end();
+}
+
+bool PgOutage::end()
+{
+    if (m_halted && PgTestServer::resume(&m_why))
+        m_halted = false;
+    return !m_halted;
+}

@@ -61,6 +61,25 @@ public:
     static int port(QString* why = nullptr);
     // A fresh database with the information schema; QFAIL-worthy reason on failure.
     static bool createDatabase(const QString& name, ConnectionSettings* settings, QString* why);
+    // Stops the server as an outage would (its connections are ended) and starts it again on
+    // the same port, keeping its databases.
+    static bool halt(QString* why);
+    static bool resume(QString* why);
+};
+
+// Halts the test server for its lifetime, so that a failing test leaves it running again.
+class PgOutage {
+public:
+    PgOutage();
+    ~PgOutage();
+    bool halted() const { return m_halted; }
+    QString why() const { return m_why; }
+    // Ends the outage now; true when the server is back.
+    bool end();
+
+private:
+    bool m_halted = false;
+    QString m_why;
 };
 
 // Installs a scripted dialog seam for the lifetime of the object. A question or dialog that

@@ -1,5 +1,7 @@
 // Checks the test bank sources against what the runners and rules read, then writes the bank.
 #include "TestBankCompiler.h"
+#include "TestBankCoverage.h"
+#include "TestBankLimits.h"
 #include "TestBankPictures.h"
 #include "data/TestProfile.h"
 #include "data/TestBankWriter.h"
@@ -200,8 +202,9 @@ void checkItems(SourceTest& test, RunnerKind runner, BankSource& source)
             }
             for (int k = 0; k < 2; ++k)
                 if (item.scores[k]) {
-                    if (*item.scores[k] < 0)
-                        source.error(item.at, label + QStringLiteral("的月龄界限不能为负数"));
+                    if (*item.scores[k] < 0 || *item.scores[k] > BankLimits::maxAgeMonths)
+                        source.error(item.at, label + QStringLiteral("的月龄界限应在 0 到 %1 之间")
+                                                          .arg(BankLimits::maxAgeMonths));
                     oldest = std::max(oldest, *item.scores[k]);
                 }
             break;
@@ -435,46 +438,50 @@ void TestBankCompiler::check(BankSource& source)
     std::map<int, SourcePlace> ids;
     std::map<int, int> parents;
     std::set<int> categories;
-    auto node = [&](int id, int parent, const SourcePlace& at, const QString& name, const QString& sex,
+    auto node = [&](int id, int parent, const HeaderPlaces& at, const SourcePlace& section, const QString& sex,
                     int ageMin, int ageMax) {
         if (id <= 0)
-            source.error(at, QStringLiteral("编号必须是正整数"));
+            source.error(at.id, QStringLiteral("编号必须是正整数"));
         else if (ids.count(id))
-            source.error(at, QStringLiteral("编号 %1 已在 %2 使用").arg(id).arg(ids.at(id).where()));
+            source.error(at.id, QStringLiteral("编号 %1 已在 %2 使用").arg(id).arg(ids.at(id).where()));
         else
-            ids[id] = at;
+            ids[id] = section;
         parents[id] = parent;
         if (!validSex(sex))
-            source.error(at, sexError(sex));
+            source.error(at.sex, sexError(sex));
         if (ageMin > ageMax)
-            source.error(at, QStringLiteral("年龄下限 %1 大于上限 %2").arg(ageMin).arg(ageMax));
+            source.error(at.age, QStringLiteral("年龄下限 %1 大于上限 %2").arg(ageMin).arg(ageMax));
     };
     for (const SourceCategory& c : source.categories) {
-        node(c.id, c.parent, c.at, c.name, c.sex, c.ageMin, c.ageMax);
+        node(c.id, c.parent, c.fields, c.at, c.sex, c.ageMin, c.ageMax);
         categories.insert(c.id);
     }
     for (const SourceTest& t : source.tests)
-        node(t.id, t.parent, t.at, t.name, t.sex, t.ageMin, t.ageMax);
+        node(t.id, t.parent, t.fields, t.at, t.sex, t.ageMin, t.ageMax);
     for (const SourceCategory& c : source.categories) {
         if (c.parent != 0 && !categories.count(c.parent))
-            source.error(c.at, QStringLiteral("上级分类 %1 不存在").arg(c.parent));
+            source.error(c.fields.parent, QStringLiteral("上级分类 %1 不存在").arg(c.parent));
         int steps = 0;
         for (int at = c.parent; at != 0 && parents.count(at) && steps <= int(parents.size());
              at = parents.at(at))
             ++steps;
         if (steps > int(parents.size()))
-            source.error(c.at, QStringLiteral("分类 %1 的上级关系形成了循环").arg(c.id));
+            source.error(c.fields.parent, QStringLiteral("分类 %1 的上级关系形成了循环").arg(c.id));
     }
     for (SourceTest& test : source.tests) {
         if (test.parent != 0 && !categories.count(test.parent))
-            source.error(test.at,
+            source.error(test.fields.parent,
                          QStringLiteral("上级分类 %1 不存在（分类写在 catalogue.txt 中）").arg(test.parent));
         if (test.maxAverage < 0)
             source.error(test.at, QStringLiteral("maxavg 不能为负"));
         const RunnerKind runner = testProfile(test.id).runner;
+        const int before = int(source.errors.size());
         checkItems(test, runner, source);
         checkFactors(test, runner, source);
         checkNorms(test, source);
+        // Only a test that is sound so far: a gap would often just echo an error above.
+        if (source.errors.size() == before)
+            checkNormCoverage(test, source, source);
     }
     checkTables(source);
 }
@@ -483,10 +490,12 @@ bool TestBankCompiler::build(const QString& folder, const QString& output)
 {
     m_errors.clear();
     m_summary = {};
+    m_warnings.clear();
     BankSource source = readBankSource(folder);
     // Content is checked only on sources that read cleanly, so a typo gives one message.
     if (source.errors.isEmpty())
         check(source);
+    m_warnings = source.warnings;
     if (!source.errors.isEmpty()) {
         m_errors = source.errors;
         return false;

@@ -27,11 +27,14 @@ public:
     static void check(BankSource& source);
 
     const QStringList& errors() const { return m_errors; }
+    // Built, but worth a look: scores left without an interpretation on purpose.
+    const QStringList& warnings() const { return m_warnings; }
     const Summary& summary() const { return m_summary; }
 
 private:
     void write(const BankSource& source, const QString& file);
 
     QStringList m_errors;
+    QStringList m_warnings;
     Summary m_summary;
 };

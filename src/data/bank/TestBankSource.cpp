@@ -1,5 +1,6 @@
 // Reader of the test bank source files: sections of "key: value" lines and "|" tables.
 #include "TestBankSource.h"
+#include "TestBankLimits.h"
 #include "TestBankPictures.h"
 
 #include <QDir>
@@ -81,6 +82,10 @@ bool readLines(const QString& root, const QString& path, std::vector<Line>* line
     for (int i = 0; i < all.size(); ++i) {
         QString line = all.at(i);
         line.remove(QLatin1Char('\r'));
+        // A byte-order mark may also sit at the start of a line in the middle of a file (files
+        // pasted together): it is not text, and a section header behind it is still a header.
+        while (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
         lines->push_back({{relative, i + 1}, line});
     }
     return true;
@@ -97,6 +102,7 @@ std::optional<Unit> readUnit(UnitKind kind, const QString& root, const QStringLi
     if (!read)
         return std::nullopt;
     static const QRegularExpression header(QStringLiteral("^\\[\\s*([A-Za-z-]+)\\s*(.*?)\\s*\\]$"));
+    static const QRegularExpression headerStart(QStringLiteral("^\\[\\s*[A-Za-z-]+(\\s|$)"));
     for (const Line& line : lines) {
         const QString trimmed = line.text.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
@@ -105,6 +111,12 @@ std::optional<Unit> readUnit(UnitKind kind, const QString& root, const QStringLi
         if (match.hasMatch()) {
             unit.sections.push_back({line.at, match.captured(1).toLower(), match.captured(2), {}});
             continue;
+        }
+        if (headerStart.match(trimmed).hasMatch()) {
+            // Read as rows of the section before, its lines would be refused one by one for
+            // reasons that are not theirs, and what refers to them after: the mistake is here.
+            source->error(line.at, QStringLiteral("节标题“%1”缺少结尾的“]”").arg(trimmed));
+            return std::nullopt;
         }
         if (unit.sections.empty()) {
             source->error(line.at, QStringLiteral("内容前缺少节标题（例如 [test]）"));
@@ -117,31 +129,26 @@ std::optional<Unit> readUnit(UnitKind kind, const QString& root, const QStringLi
 
 std::optional<double> number(const QString& text)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return BankLimits::finiteNumber(text);
 }
 
 std::optional<int> integer(const QString& text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return BankLimits::wholeNumber(text);
 }
 
-bool ageRange(const QString& text, int* low, int* high)
+// An option score read from a field: a number within the range a score may have.
+std::optional<double> optionScore(const QString& text, const QString& what, QString* why)
 {
-    static const QRegularExpression range(QStringLiteral("^(\\d+)\\s*-\\s*(\\d+)$"));
-    const auto match = range.match(text);
-    if (!match.hasMatch())
-        return false;
-    *low = match.captured(1).toInt();
-    *high = match.captured(2).toInt();
-    return true;
+    const auto value = number(text);
+    if (!value) {
+        *why = QStringLiteral("%1“%2”不是数字").arg(what, text);
+        return std::nullopt;
+    }
+    *why = BankLimits::outOfRange(what, *value, -BankLimits::maxOptionScore, BankLimits::maxOptionScore);
+    if (!why->isEmpty())
+        return std::nullopt;
+    return value;
 }
 
 // "key: value" lines; description may repeat and its lines are joined.
@@ -188,6 +195,7 @@ struct Header {
     QString description;
     std::optional<int> optionCount;
     int maxAverage = 0;
+    HeaderPlaces fields;
 };
 
 bool readHeader(const Section& section, bool isTest, Header* header, BankSource* source)
@@ -198,6 +206,16 @@ bool readHeader(const Section& section, bool isTest, Header* header, BankSource*
         keys << QStringLiteral("maxavg") << QStringLiteral("chc");
     const int before = source->errors.size();
     const auto values = keyValues(section, keys, source);
+    header->fields = {section.at, section.at, section.at, section.at};
+    auto placeOf = [&](const char* key, SourcePlace* at) {
+        auto found = values.find(QString::fromLatin1(key));
+        if (found != values.end())
+            *at = found->second.at;
+    };
+    placeOf("id", &header->fields.id);
+    placeOf("parent", &header->fields.parent);
+    placeOf("age", &header->fields.age);
+    placeOf("sex", &header->fields.sex);
     auto required = [&](const char* key) -> const Line* {
         auto found = values.find(QString::fromLatin1(key));
         if (found == values.end()) {
@@ -230,19 +248,29 @@ bool readHeader(const Section& section, bool isTest, Header* header, BankSource*
     const Line* age =
         isTest ? required("age")
                : (values.count(QStringLiteral("age")) ? &values.at(QStringLiteral("age")) : nullptr);
-    if (age && !ageRange(age->text, &header->ageMin, &header->ageMax))
-        source->error(
-            age->at,
-            QStringLiteral("年龄范围应写成“最小月龄-最大月龄”，例如 216-1199，而不是“%1”").arg(age->text));
+    if (age) {
+        const QString why = BankLimits::ageRange(age->text, &header->ageMin, &header->ageMax);
+        if (!why.isEmpty())
+            source->error(age->at, why);
+    }
     if (values.count(QStringLiteral("sex")))
         header->sex = values.at(QStringLiteral("sex")).text;
     if (values.count(QStringLiteral("description")))
         header->description = values.at(QStringLiteral("description")).text;
     if (isTest) {
-        integerField(required("maxavg"), "maxavg", &header->maxAverage);
+        if (const Line* maxavg = required("maxavg")) {
+            integerField(maxavg, "maxavg", &header->maxAverage);
+            const QString why = BankLimits::outOfRange(QStringLiteral("maxavg"), header->maxAverage, 0, BankLimits::maxScale);
+            if (!why.isEmpty())
+                source->error(maxavg->at, why);
+        }
         if (values.count(QStringLiteral("chc"))) {
+            const Line& line = values.at(QStringLiteral("chc"));
             int chc = 0;
-            integerField(&values.at(QStringLiteral("chc")), "chc", &chc);
+            integerField(&line, "chc", &chc);
+            const QString why = BankLimits::outOfRange(QStringLiteral("chc"), chc, 0, BankLimits::maxOptions);
+            if (!why.isEmpty())
+                source->error(line.at, why);
             header->optionCount = chc;
         }
     }
@@ -257,6 +285,7 @@ struct OptionSet {
 OptionSet readOptions(const Section& section, BankSource* source)
 {
     OptionSet set{section.at, {}};
+    std::vector<SourcePlace> lines;
     for (const Line& line : section.lines) {
         const QStringList fields = splitSourceRow(line.text);
         if (fields.size() > 2 || fields.at(0).isEmpty()) {
@@ -265,14 +294,26 @@ OptionSet readOptions(const Section& section, BankSource* source)
         }
         std::optional<double> score;
         if (fields.size() == 2 && !fields.at(1).isEmpty()) {
-            score = number(fields.at(1));
+            QString why;
+            score = optionScore(fields.at(1), QStringLiteral("选项分数"), &why);
             if (!score) {
-                source->error(line.at, QStringLiteral("选项分数“%1”不是数字").arg(fields.at(1)));
+                source->error(line.at, why);
                 continue;
             }
         }
         set.options.push_back({fields.at(0), score});
+        lines.push_back(line.at);
     }
+    // Labels without scores (picture tests), or a score on every option: one missing among
+    // scored options is a slip on its own line, not on every item that uses the set.
+    const auto scored = std::count_if(set.options.begin(), set.options.end(),
+                                      [](const auto& option) { return option.second.has_value(); });
+    if (scored > 0 && scored < qsizetype(set.options.size()))
+        for (size_t k = 0; k < set.options.size(); ++k)
+            if (!set.options[k].second) {
+                source->error(lines[k], QStringLiteral("这个选项没有分数，而选项组的其他选项有（应写成“选项文字 | 分数”）"));
+                break;
+            }
     if (set.options.size() > 10)
         source->error(section.at, QStringLiteral("选项组最多10个选项，这里有 %1 个").arg(set.options.size()));
     if (set.options.empty())
@@ -305,7 +346,9 @@ int itemColumn(const QString& name)
     return -1;
 }
 
-bool itemList(const QString& text, QString* canonical, std::vector<int>* items, QString* error)
+// Item numbers are checked against the test's items before a range is expanded, so that a
+// typo such as 1-2000000000 is refused at once instead of being written out.
+bool itemList(const QString& text, int itemCount, QString* canonical, std::vector<int>* items, QString* error)
 {
     if (!text.startsWith(QLatin1Char(',')) || !text.endsWith(QLatin1Char(','))) {
         *error = QStringLiteral("题目列表应以逗号开头并以逗号结尾，例如 ,1,2,5-8,（没有题目时写一个逗号）");
@@ -315,23 +358,31 @@ bool itemList(const QString& text, QString* canonical, std::vector<int>* items, 
     if (text != QLatin1String(",")) {
         const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
         static const QRegularExpression entry(QStringLiteral("^(\\d+)(?:-(\\d+))?$"));
+        std::vector<bool> seen(size_t(itemCount) + 1, false);
         for (const QString& part : parts) {
             const auto match = entry.match(part);
             if (!match.hasMatch()) {
                 *error = QStringLiteral("题目列表中的“%1”不是题号或题号范围").arg(part);
                 return false;
             }
-            const int first = match.captured(1).toInt();
-            const int last = match.captured(2).isEmpty() ? first : match.captured(2).toInt();
-            if (first < 1 || last < first) {
+            const QString lastText = match.captured(2).isEmpty() ? match.captured(1) : match.captured(2);
+            const auto first = BankLimits::wholeNumber(match.captured(1));
+            const auto last = BankLimits::wholeNumber(lastText);
+            for (const auto& [number, written] : {std::pair{first, match.captured(1)}, std::pair{last, lastText}})
+                if (!number || *number > itemCount) {
+                    *error = QStringLiteral("题目列表含有题号 %1，而本测试只有 %2 道题").arg(written).arg(itemCount);
+                    return false;
+                }
+            if (*first < 1 || *last < *first) {
                 *error = QStringLiteral("题目列表中的“%1”无效").arg(part);
                 return false;
             }
-            for (int k = first; k <= last; ++k) {
-                if (std::find(items->begin(), items->end(), k) != items->end()) {
+            for (int k = *first; k <= *last; ++k) {
+                if (seen[size_t(k)]) {
                     *error = QStringLiteral("题号 %1 在题目列表中重复").arg(k);
                     return false;
                 }
+                seen[size_t(k)] = true;
                 items->push_back(k);
             }
         }
@@ -351,8 +402,9 @@ bool directive(const Line& line, int* ageMin, int* ageMax, QString* sex, BankSou
     const QString word = line.text.section(QLatin1Char(' '), 0, 0);
     const QString value = line.text.section(QLatin1Char(' '), 1).trimmed();
     if (word == QLatin1String("@age")) {
-        if (!ageRange(value, ageMin, ageMax))
-            source->error(line.at, QStringLiteral("@age 应写成“最小月龄-最大月龄”，而不是“%1”").arg(value));
+        const QString why = BankLimits::ageRange(value, ageMin, ageMax);
+        if (!why.isEmpty())
+            source->error(line.at, QStringLiteral("@age: ") + why);
     } else if (word == QLatin1String("@sex")) {
         *sex = value;
     } else {
@@ -363,10 +415,18 @@ bool directive(const Line& line, int* ageMin, int* ageMax, QString* sex, BankSou
 
 void readTableSection(const Section& section, BankSource* source)
 {
+    using namespace BankLimits;
     for (const Line& line : section.lines) {
         const QStringList f = splitSourceRow(line.text);
         auto bad = [&](const QString& layout) {
             source->error(line.at, QStringLiteral("[%1] 的每行应为“%2”").arg(section.kind, layout));
+        };
+        // The first number out of its range, for the message at this line.
+        auto firstOutOfRange = [](std::initializer_list<QString> problems) {
+            for (const QString& problem : problems)
+                if (!problem.isEmpty())
+                    return problem;
+            return QString();
         };
         if (section.kind == QLatin1String("average-sd")) {
             const auto age = f.size() == 4 ? integer(f.at(0)) : std::nullopt;
@@ -376,6 +436,13 @@ void readTableSection(const Section& section, BankSource* source)
                 bad(QStringLiteral("年龄(岁) | 性别 | 平均分(整数) | 标准差"));
                 continue;
             }
+            const QString why = firstOutOfRange({outOfRange(QStringLiteral("年龄"), *age, 0, maxAgeYears),
+                                                 outOfRange(QStringLiteral("平均分"), *average, 0, maxOptionScore),
+                                                 outOfRange(QStringLiteral("标准差"), *sd, minSd, maxSd)});
+            if (!why.isEmpty()) {
+                source->error(line.at, why);
+                continue;
+            }
             source->averageSd.push_back({line.at, *age, f.at(1), *average, *sd});
         } else if (section.kind == QLatin1String("mmpi-conversion")) {
             const auto factor = f.size() == 4 ? integer(f.at(1)) : std::nullopt;
@@ -383,6 +450,16 @@ void readTableSection(const Section& section, BankSource* source)
             const auto converted = f.size() == 4 ? number(f.at(3)) : std::nullopt;
             if (!factor || !raw || !converted) {
                 bad(QStringLiteral("性别 | 量表序号 | 原始分 | 转换分"));
+                continue;
+            }
+            QString why = firstOutOfRange({outOfRange(QStringLiteral("量表序号"), *factor, 1, inventoryScales),
+                                           outOfRange(QStringLiteral("转换分"), *converted, minTScore, maxTScore)});
+            if (why.isEmpty())
+                why = outOfRange(QStringLiteral("原始分"), *raw, 0, inventoryEntries(*factor));
+            if (why.isEmpty() && *raw != std::trunc(*raw))
+                why = QStringLiteral("原始分 %1 应为整数").arg(*raw);
+            if (!why.isEmpty()) {
+                source->error(line.at, why);
                 continue;
             }
             source->conversions.push_back({line.at, f.at(0), *factor, *raw, *converted});
@@ -395,10 +472,26 @@ void readTableSection(const Section& section, BankSource* source)
                 bad(QStringLiteral("性别 | 量表序号 | 最高原始分 | 平均数 | 标准差(大于0)"));
                 continue;
             }
+            // Checked before the rows are generated: the highest raw score bounds their number.
+            QString why = outOfRange(QStringLiteral("量表序号"), *factor, 1, inventoryScales);
+            if (why.isEmpty())
+                why = firstOutOfRange(
+                    {outOfRange(QStringLiteral("最高原始分"), *top, 0, inventoryEntries(*factor)),
+                     outOfRange(QStringLiteral("平均数"), *mean, 0, inventoryEntries(*factor)),
+                     outOfRange(QStringLiteral("标准差"), *sd, minSd, maxSd)});
             // T = 50 + 10 (raw - mean) / sd, rounded to a whole number, for raw 0 .. top.
+            auto tScore = [&](int raw) { return 50 + 10 * (raw - *mean) / *sd; };
+            if (why.isEmpty())
+                why = firstOutOfRange({outOfRange(QStringLiteral("原始分 0 的 T 分"), tScore(0), minTScore, maxTScore),
+                                       outOfRange(QStringLiteral("原始分 %1 的 T 分").arg(*top), tScore(*top),
+                                                  minTScore, maxTScore)});
+            if (!why.isEmpty()) {
+                source->error(line.at, why);
+                continue;
+            }
             for (int raw = 0; raw <= *top; ++raw)
                 source->conversions.push_back(
-                    {line.at, f.at(0), *factor, double(raw), double(qRound(50 + 10 * (raw - *mean) / *sd))});
+                    {line.at, f.at(0), *factor, double(raw), double(qRound(tScore(raw)))});
         }
     }
 }
@@ -445,6 +538,7 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
     readHeader(*headerSection, true, &header, source);
     SourceTest test;
     test.at = headerSection->at;
+    test.fields = header.fields;
     test.id = header.id;
     test.parent = header.parent;
     test.name = header.name;
@@ -462,6 +556,9 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
     const int rowAgeMin = test.ageMin <= test.ageMax ? test.ageMin : 0;
     const int rowAgeMax = test.ageMin <= test.ageMax ? test.ageMax : 1200;
 
+    // Item rows written, refused ones included: a factor's list is checked against these here,
+    // so that one bad item row is not reported again on every factor that names it.
+    int itemRows = 0;
     for (const Section* section : itemSections) {
         QList<int> columns{TopId, TopText};
         bool started = false;
@@ -486,6 +583,7 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
                 continue;
             }
             started = true;
+            ++itemRows;
             const QStringList fields = splitSourceRow(line.text);
             if (fields.size() != columns.size()) {
                 source->error(
@@ -522,6 +620,11 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
                     if (!item.optionCount) {
                         source->error(line.at, QStringLiteral("选项数“%1”不是整数").arg(value));
                         ok = false;
+                    } else if (const QString why = BankLimits::outOfRange(QStringLiteral("选项数"), *item.optionCount, 0,
+                                                                          BankLimits::maxOptions);
+                               !why.isEmpty()) {
+                        source->error(line.at, why);
+                        ok = false;
                     }
                 } else if (column == OptionSetName) {
                     setName = value;
@@ -532,11 +635,11 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
                     if (!value.isEmpty())
                         texts[column] = value;
                 } else if (!value.isEmpty()) {
-                    scores[column - 10] = number(value);
+                    QString why;
+                    scores[column - 10] = optionScore(
+                        value, QStringLiteral("%1 列的分数").arg(QString::fromLatin1(kScoreColumns[column - 10])), &why);
                     if (!scores[column - 10]) {
-                        source->error(line.at,
-                                      QStringLiteral("%1 列的分数“%2”不是数字")
-                                          .arg(QString::fromLatin1(kScoreColumns[column - 10]), value));
+                        source->error(line.at, why);
                         ok = false;
                     }
                 }
@@ -584,7 +687,9 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
             if (candidates == 0)
                 while (candidates < 10 && item.texts[candidates])
                     ++candidates;
-            const int answer = item.scores[0] ? int(*item.scores[0]) : 1;
+            // The answer is checked with the items; an impossible one draws candidate 1 meanwhile.
+            const double written = item.scores[0].value_or(1);
+            const int answer = written >= 1 && written <= 10 ? int(written) : 1;
             item.picture =
                 drawMatrixFigure(figure, answer, std::clamp(candidates, 1, 8), test.id * 1000 + item.number);
         } else {
@@ -618,8 +723,10 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
             }
             SourceFactor factor{line.at, fields.at(0), {}, {}, ageMin, ageMax, sex};
             QString why;
-            if (!itemList(fields.at(1), &factor.itemList, &factor.items, &why)) {
-                source->error(line.at, QStringLiteral("因子“%1”: %2").arg(factor.name, why));
+            if (!itemList(fields.at(1), itemRows, &factor.itemList, &factor.items, &why)) {
+                const bool aboutTheList = why.startsWith(QStringLiteral("题目列表含有"));
+                source->error(line.at, QStringLiteral("因子“%1”%2%3")
+                                           .arg(factor.name, aboutTheList ? QStringLiteral("的") : QStringLiteral(": "), why));
                 continue;
             }
             test.factors.push_back(factor);
@@ -642,6 +749,12 @@ void readTestUnit(const Unit& unit, const QString& root, BankSource* source)
             if (!min || !max) {
                 source->error(line.at, QStringLiteral("常模“%1”的分数界限“%2”“%3”不是数字")
                                            .arg(fields.at(0), fields.at(1), fields.at(2)));
+                continue;
+            }
+            const QString why = BankLimits::outOfRange(QStringLiteral("分数界限"), std::abs(*min) > std::abs(*max) ? *min : *max,
+                                                       -BankLimits::maxNormBound, BankLimits::maxNormBound);
+            if (!why.isEmpty()) {
+                source->error(line.at, QStringLiteral("常模“%1”的").arg(fields.at(0)) + why);
                 continue;
             }
             // "*" stands for the test's own name: the band of the total score.
@@ -667,8 +780,8 @@ void readCatalogueUnit(const Unit& unit, BankSource* source)
         }
         Header header;
         readHeader(section, false, &header, source);
-        source->categories.push_back({section.at, header.id, header.parent, header.name, header.ageMin,
-                                      header.ageMax, header.sex, header.description});
+        source->categories.push_back({section.at, header.fields, header.id, header.parent, header.name,
+                                      header.ageMin, header.ageMax, header.sex, header.description});
     }
 }
 

@@ -17,8 +17,14 @@ struct SourcePlace {
     QString where() const; // "file 第n行", inside a message
 };
 
+// Where the header fields of a test or category were written (the section's line when absent).
+struct HeaderPlaces {
+    SourcePlace id, parent, age, sex;
+};
+
 struct SourceCategory {
     SourcePlace at;
+    HeaderPlaces fields;
     int id = 0;
     int parent = 0;
     QString name;
@@ -62,6 +68,7 @@ struct SourceNorm {
 
 struct SourceTest {
     SourcePlace at;
+    HeaderPlaces fields;
     int id = 0;
     int parent = 0;
     QString name;
@@ -98,8 +105,11 @@ struct BankSource {
     std::vector<SourceAverageSd> averageSd;
     std::vector<SourceConversion> conversions;
     QStringList errors;
+    // What the bank builds with but an author should know (norm bands left open on purpose).
+    QStringList warnings;
 
     void error(const SourcePlace& at, const QString& message) { errors << at.text() + message; }
+    void warn(const SourcePlace& at, const QString& message) { warnings << at.text() + message; }
 };
 
 // Reads catalogue.txt, tests/ and tables/ under the folder. Syntax errors go to errors;

@@ -8,6 +8,7 @@
 #include "shell/AppConfig.h"
 #include "shell/Dialogs.h"
 #include "shell/ImeName.h"
+#include "testing/SessionContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -398,6 +399,16 @@ void Tmainf::closeEvent(QCloseEvent* event)
 {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A scored result that could not be saved yet (the server was away) is not given up
+    // without a word.
+    if (SessionContext::current().unsavedResult()
+        && Dialogs::instance().message(Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+                                       QStringLiteral("“%1”的测试结果尚未保存，确定要退出吗？")
+                                           .arg(SessionContext::current().testName))
+               != Dialogs::Answer::Yes) {
+        event->ignore();
         return;
     }
     if (Dialogs::instance().message(Dialogs::Icon::Information, Dialogs::Buttons::YesNo,

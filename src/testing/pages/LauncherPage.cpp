@@ -81,7 +81,9 @@ void TFrame3::fill()
             m_catalog = loadCatalog(*m_context.bank);
             buildTree();
         }
-        if (m_context.info && m_context.info->isOpen())
+        // Read even when the connection is down: the statement reopens a lost one, and a failure
+        // is reported rather than shown as a list without subjects.
+        if (m_context.info)
             for (const SubjectEntry& entry : loadSubjectEntries(*m_context.info))
                 m_subjects->addItem(entry.text());
     } catch (const DbError& e) {

@@ -1,0 +1,75 @@
+// The test bank and information database checks made when a connection opens.
+#include "DatabaseKind.h"
+#include "Database.h"
+#include "SqlScript.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+QStringList databaseKindTables(DatabaseKind kind)
+{
+    static const QRegularExpression create(QStringLiteral("create\\s+table\\s+\"?(\\w+)\"?"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString schema = kind == DatabaseKind::TestBank ? testBankSchema() : infoSchemaSqlite();
+    QStringList tables;
+    for (auto it = create.globalMatch(schema); it.hasNext();)
+        tables << it.next().captured(1);
+    return tables;
+}
+
+QString databaseKindName(DatabaseKind kind)
+{
+    return kind == DatabaseKind::TestBank ? QStringLiteral("试题数据库") : QStringLiteral("用户信息数据库");
+}
+
+QString databaseKindProblem(Database& db, DatabaseKind kind)
+{
+    const ConnectionSettings& settings = db.settings();
+    const bool sqlite = settings.engine == Dialect::Engine::Sqlite;
+    if (sqlite && QFileInfo(settings.file).size() == 0)
+        return QStringLiteral("文件是空的，不是数据库文件");
+    QSet<QString> present;
+    try {
+        const QString sql = sqlite ? QStringLiteral("select name from sqlite_master where type='table'")
+                                   : QStringLiteral("select table_name from information_schema.tables "
+                                                    "where table_schema=current_schema()");
+        for (const QSqlRecord& row : db.rows(sql))
+            present.insert(row.value(0).toString().toLower());
+    } catch (const DbError& e) {
+        const QString text = e.message().toLower();
+        if (text.contains(QLatin1String("not a database")))
+            return QStringLiteral("不是数据库文件");
+        if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("corrupt")))
+            return QStringLiteral("数据库文件已损坏");
+        return QStringLiteral("无法读取: %1").arg(e.message());
+    }
+    QStringList missing;
+    for (const QString& table : databaseKindTables(kind))
+        if (!present.contains(table.toLower()))
+            missing << table;
+    if (missing.isEmpty())
+        return {};
+    if (missing.size() == databaseKindTables(kind).size())
+        return QStringLiteral("不是%1（没有%1的表）").arg(databaseKindName(kind));
+    return QStringLiteral("不是完整的%1（缺少表 %2）").arg(databaseKindName(kind), missing.join(QStringLiteral("、")));
+}
+
+bool openDatabaseOfKind(Database& db, const ConnectionSettings& settings, DatabaseKind kind, QString* why)
+{
+    const QString name = settings.engine == Dialect::Engine::Sqlite
+                             ? settings.file
+                             : QStringLiteral("%1（服务器 %2）").arg(settings.database, settings.host);
+    if (!db.open(settings)) {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(name, db.lastError());
+        return false;
+    }
+    const QString problem = databaseKindProblem(db, kind);
+    if (problem.isEmpty())
+        return true;
+    db.close();
+    if (why)
+        *why = QStringLiteral("%1: %2").arg(name, problem);
+    return false;
+}
