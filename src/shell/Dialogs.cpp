@@ -1,5 +1,6 @@
 // The dialog seam and its scripted implementation.
 #include "Dialogs.h"
+#include "PrintDocument.h"
 
 static ScriptedDialogs s_fallback;
 static Dialogs* s_instance = nullptr;
@@ -50,6 +51,11 @@ std::optional<QString> ScriptedDialogs::inputText(const QString&, const QString&
     return text;
 }
 
+void ScriptedDialogs::printPreview(PrintDocument& document)
+{
+    m_previews.push_back({document.title(), document.pageCount()});
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList list;
@@ -64,4 +70,5 @@ void ScriptedDialogs::clear()
     m_fileNames.clear();
     m_inputs.clear();
     m_shown.clear();
+    m_previews.clear();
 }

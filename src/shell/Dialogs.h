@@ -7,6 +7,8 @@
 #include <deque>
 #include <optional>
 
+class PrintDocument;
+
 class Dialogs {
 public:
     enum class Icon { Information, Warning, Error, Question };
@@ -23,6 +25,8 @@ public:
     // An input box; nullopt means cancelled.
     virtual std::optional<QString> inputText(const QString& caption, const QString& label,
                                              const QString& initial = {}) = 0;
+    // The print preview of a document (print, page set-up, zoom, export); returns when it closes.
+    virtual void printPreview(PrintDocument& document) = 0;
 
     void information(const QString& text) { message(Icon::Information, Buttons::Ok, text); }
     void warning(const QString& text) { message(Icon::Warning, Buttons::Ok, text); }
@@ -59,6 +63,14 @@ public:
     QString saveFileName(const QString& caption, const QString& filter, const QString& dir = {}) override;
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial = {}) override;
+    // Records the preview (title and page count, laid out as for printing) and returns at once.
+    void printPreview(PrintDocument& document) override;
+
+    struct Preview {
+        QString title;
+        int pages = 0;
+    };
+    const std::deque<Preview>& previews() const { return m_previews; }
 
     const std::deque<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -70,4 +82,5 @@ private:
     std::deque<QString> m_fileNames;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<Shown> m_shown;
+    std::deque<Preview> m_previews;
 };
