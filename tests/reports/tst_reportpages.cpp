@@ -1,6 +1,7 @@
 // The four report pages driven from their menu entries in the main window to a print preview
 // whose pages are counted through the dialog seam; the preview's exports.
 #include "TestHome.h"
+#include "data/LazyQueryModel.h"
 #include "data/ResultStore.h"
 #include "reports/pages/ItemSetPage.h"
 #include "reports/pages/PersonReportPages.h"
