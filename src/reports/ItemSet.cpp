@@ -34,6 +34,7 @@ Document ItemSet::build(const ItemSetData& data, const QString& unitName)
     items.headings = QStringList{QStringLiteral("题号"), QStringLiteral("题目内容")};
     items.widths = {1, 11};
     items.framed = false;
+    items.centerFirstColumn = true;
     for (const ItemSetData::Item& item : data.items)
         items.rows << QVariantList{item.number, item.text};
     doc.bands << Band{QStringLiteral("items"), {items}};

@@ -47,7 +47,8 @@ struct Table {
     QList<QVariantList> rows;
     int sideBySide = 1;
     bool boldHeadings = true;
-    bool framed = true;
+    bool framed = true;          // cells in boxes, centred; otherwise left-aligned under a rule
+    bool centerFirstColumn = false; // unframed: the first column centred (item numbers)
     // Cross tables: a heading row above the headings, over every column but the first and the
     // last; a table too wide for the page continues below with its first column repeated.
     QString spanHeading;

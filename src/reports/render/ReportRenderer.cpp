@@ -496,6 +496,7 @@ private:
             x += w;
         }
         const int gapColumns = m_gapColumns;
+        const bool centerFirst = m_centerFirst;
         for (const QStringList& cell : wrapped)
             record(cell.join(QString()));
         add([=](QPainter& p) {
@@ -510,7 +511,8 @@ private:
                 }
                 p.setPen(Qt::black);
                 const int column = gapColumns > 0 ? c % (gapColumns + 1) : c;
-                const Qt::Alignment align = framed || column == 0 ? Qt::AlignHCenter : Qt::AlignLeft;
+                const Qt::Alignment align =
+                    framed || (column == 0 && centerFirst) ? Qt::AlignHCenter : Qt::AlignLeft;
                 drawLines(p, f, wrapped[c], rects[c].adjusted(cellPad, cellPad * 0.6, -cellPad, 0), align);
             }
         });
@@ -519,6 +521,7 @@ private:
 
     void placePart(const Part& part, const Table& table, const QFont& head, const QFont& body)
     {
+        m_centerFirst = table.centerFirstColumn;
         const double headHeight = rowHeight({}, part.widths, head, nullptr) * (part.span.isEmpty() ? 1 : 2) + 10;
         const double firstRow = part.rows.isEmpty() ? 0 : rowHeight(part.rows.front(), part.widths, body, nullptr);
         ensure(headHeight + firstRow);
@@ -541,6 +544,7 @@ private:
     double m_y = marginTop;
     double m_bodyTop = marginTop;
     int m_gapColumns = 0;
+    bool m_centerFirst = false;
 };
 
 const QList<QColor>& palette()
