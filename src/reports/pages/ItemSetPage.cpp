@@ -37,6 +37,7 @@ TFrame4::TFrame4(const PageContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("TFrame4"));
+    resize(820, 260);
     auto* group = new QGroupBox(QStringLiteral("试题集打印"), this);
     auto* groupLayout = new QVBoxLayout(group);
     auto* row = new QHBoxLayout;

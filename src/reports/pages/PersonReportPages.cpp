@@ -79,6 +79,7 @@ void TFrame6::resetSelection()
 TFrame6::TFrame6(const PageContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFrame6"));
+    resize(640, 200);
     QPushButton* print = nullptr;
     QHBoxLayout* row = buildChooser(this, QStringLiteral("个人测评项目总项式报表打印"), &m_subjects, &print);
     row->addWidget(print);
@@ -130,6 +131,7 @@ void TFrame14::resetSelection()
 TFrame14::TFrame14(const PageContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFrame14"));
+    resize(900, 200);
     QPushButton* print = nullptr;
     QHBoxLayout* row = buildChooser(this, QStringLiteral("个人测评项目单项式报表打印"), &m_subjects, &print);
     row->addWidget(new QLabel(QStringLiteral("请选择项目:"), this));

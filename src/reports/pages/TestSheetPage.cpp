@@ -30,6 +30,7 @@ TFrame5::TFrame5(const PageContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_results(new LazyQueryModel(this))
 {
     setObjectName(QStringLiteral("TFrame5"));
+    resize(1180, 700);
     using F = LazyQueryModel::Format;
     m_results->setKeyColumn(QStringLiteral("id"), Qt::DescendingOrder);
     m_results->setAlignment(Qt::AlignCenter);
