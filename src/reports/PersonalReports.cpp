@@ -155,7 +155,8 @@ Document PersonalReports::totalReport(const ReportSubject& subject, const QList<
         }
         doc.bands << Band{QStringLiteral("result ") + id.toString(),
                           {Spacer{2}, Rule{}, header,
-                           TextBox{QStringLiteral("结论:"), first.value(n.conclusion).toString(), 12}, factors}};
+                           TextBox{QStringLiteral("结论:"), first.value(n.conclusion).toString(), 12}, factors},
+                          true};
     }
     doc.footer.center = unitName;
     doc.footer.right = QStringLiteral("[Page#]/[TotalPages#]");

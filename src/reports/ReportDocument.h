@@ -117,6 +117,8 @@ using Element = std::variant<TextLine, Rule, LabelValueRows, Table, CrossTable, 
 struct Band {
     QString name; // what the band shows ("master", "factors"); for readers of the code and tests
     QList<Element> elements;
+    // Starts on a new page rather than break, when it fits on one page.
+    bool keepTogether = false;
 };
 
 // Footer texts; "[Page]" and "[Page#]" become the page number, "[TotalPages#]" the page count.

@@ -87,6 +87,7 @@ private slots:
     void totalReportGroupsResults();
     void totalReportLayoutPerForm();
     void trendReportOneRowPerOccasion();
+    void resultGroupsStartOnANewPageRatherThanBreak();
     void valuesPrintAsStored();
     void workbookHoldsHeaderAndCrossTable();
     void longTextsWrapAndTablesBreak();
@@ -395,6 +396,28 @@ void TestReportContent::trendReportOneRowPerOccasion()
     QCOMPARE(charts[0].series[0].name, QStringLiteral("因子甲"));
     QCOMPARE(charts[0].series[0].values, QList<std::optional<double>>({3.0, 6.0, 8.0}));
     QCOMPARE(charts[0].categories.size(), 3);
+}
+
+void TestReportContent::resultGroupsStartOnANewPageRatherThanBreak()
+{
+    // Three results whose groups do not all fit on the first page: no group is split, each
+    // page that shows a result's conclusion also shows that result's factor lines.
+    QList<JoinedRow> rows;
+    for (int id = 1; id <= 3; ++id)
+        for (int k = 1; k <= 26; ++k)
+            rows << JoinedRow{{"id", id},
+                              {"jg.hmna", QStringLiteral("量表%1").arg(id)},
+                              {"jg.type", QStringLiteral("结论%1").arg(id)},
+                              {"jgmx.hmna", QStringLiteral("第%1组因子%2").arg(id).arg(k)},
+                              {"jgmx.sumcount", double(k)}};
+    ReportRenderer renderer(PersonalReports::totalReport(ReportSubject{}, rows, JoinForm::Local, "U"));
+    QVERIFY(renderer.pageCount() >= 2);
+    for (int page = 1; page <= renderer.pageCount(); ++page) {
+        const QStringList texts = renderer.pageTexts(page);
+        for (int id = 1; id <= 3; ++id)
+            QCOMPARE(texts.contains(QStringLiteral("结论%1").arg(id)),
+                     texts.contains(QStringLiteral("第%1组因子26").arg(id)));
+    }
 }
 
 void TestReportContent::valuesPrintAsStored()

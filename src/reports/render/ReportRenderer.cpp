@@ -131,13 +131,30 @@ public:
     void run()
     {
         newPage();
-        for (const Band& band : m_doc.bands)
+        for (const Band& band : m_doc.bands) {
+            if (band.keepTogether && !atTop() && breaksHere(band))
+                newPage();
             for (const Element& e : band.elements)
                 std::visit([this](const auto& element) { place(element); }, e);
+        }
     }
 
 private:
-    double bodyTop() const { return m_bodyTop; }
+    // Whether a band laid out from here would break onto the next page, though it would fit on
+    // one page of its own.
+    bool breaksHere(const Band& band) const
+    {
+        std::vector<Page> pages;
+        std::vector<QStringList> texts;
+        Layouter probe(m_doc, pages, texts);
+        pages.emplace_back();
+        texts.emplace_back();
+        probe.m_y = m_y;
+        probe.m_bodyTop = m_bodyTop;
+        for (const Element& e : band.elements)
+            std::visit([&probe](const auto& element) { probe.place(element); }, e);
+        return pages.size() == 2;
+    }
     bool atTop() const { return m_y <= m_bodyTop + 0.5; }
     bool fits(double h) const { return m_y + h <= contentBottom; }
     // Moves to a new page unless h fits here (or the page is still empty).
