@@ -1,6 +1,7 @@
 // Engine differences: identifier quoting, placeholders, date handling and SQL functions.
 #include "Dialect.h"
 #include "Clock.h"
+#include "DialectJoin.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -272,4 +273,32 @@ QDateTime variantToDateTime(const QVariant& value)
 QDate variantToDate(const QVariant& value)
 {
     return variantToDateTime(value).date();
+}
+
+QStringList joinColumnNames(const Dialect& dialect, const QStringList& qualifiedColumns)
+{
+    auto plain = [](const QString& qualified) {
+        const int dot = qualified.indexOf(QLatin1Char('.'));
+        return (dot < 0 ? qualified : qualified.mid(dot + 1)).toLower();
+    };
+    QStringList names;
+    for (int i = 0; i < qualifiedColumns.size(); ++i) {
+        const QString column = plain(qualifiedColumns.at(i));
+        int before = 0;
+        int total = 0;
+        for (int j = 0; j < qualifiedColumns.size(); ++j) {
+            if (plain(qualifiedColumns.at(j)) != column)
+                continue;
+            ++total;
+            if (j < i)
+                ++before;
+        }
+        if (total == 1)
+            names << column;
+        else if (dialect.isPostgres())
+            names << (before == 0 ? column : column + QStringLiteral("_") + QString::number(before));
+        else
+            names << qualifiedColumns.at(i).toLower();
+    }
+    return names;
 }

@@ -1,5 +1,6 @@
 // The dialog seam and its scripted implementation.
 #include "Dialogs.h"
+#include "PrintDocument.h"
 
 #include "AppConfig.h"
 
@@ -83,6 +84,11 @@ std::optional<QString> ScriptedDialogs::inputText(const QString&, const QString&
     return text;
 }
 
+void ScriptedDialogs::printPreview(PrintDocument& document)
+{
+    m_previews.push_back({document.title(), document.pageCount()});
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList list;
@@ -98,4 +104,5 @@ void ScriptedDialogs::clear()
     m_inputs.clear();
     m_dialogs.clear();
     m_shown.clear();
+    m_previews.clear();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QDialog;
+class PrintDocument;
 
 class Dialogs {
 public:
@@ -29,6 +30,8 @@ public:
     // A dialog of the program's own (the query builder's), shown modally; true when it closes
     // accepted.
     virtual bool exec(QDialog& dialog) = 0;
+    // The print preview of a document (print, page set-up, zoom, export); returns when it closes.
+    virtual void printPreview(PrintDocument& document) = 0;
 
     void information(const QString& text) { message(Icon::Information, Buttons::Ok, text); }
     void warning(const QString& text) { message(Icon::Warning, Buttons::Ok, text); }
@@ -81,6 +84,14 @@ public:
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial = {}) override;
     bool exec(QDialog& dialog) override;
+    // Records the preview (title and page count, laid out as for printing) and returns at once.
+    void printPreview(PrintDocument& document) override;
+
+    struct Preview {
+        QString title;
+        int pages = 0;
+    };
+    const std::deque<Preview>& previews() const { return m_previews; }
 
     const std::deque<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -96,4 +107,5 @@ private:
     UnscriptedHandler m_unscripted;
 
     void unscripted(const QString& what);
+    std::deque<Preview> m_previews;
 };

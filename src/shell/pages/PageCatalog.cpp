@@ -5,7 +5,10 @@
 #include "analysis/pages/DataExportPage.h"
 #include "analysis/pages/GroupedSummaryPage.h"
 #include "analysis/pages/TestStatisticsPage.h"
+#include "reports/pages/ItemSetPage.h"
+#include "reports/pages/PersonReportPages.h"
 #include "reports/pages/ResultMaintenancePage.h"
+#include "reports/pages/TestSheetPage.h"
 #include "subjects/pages/FirstVisitPage.h"
 #include "subjects/pages/FollowUpPage.h"
 #include "subjects/pages/RegistrationQueryPage.h"
@@ -37,11 +40,11 @@ PageCatalog PageCatalog::standard()
     catalog.add({"TFrame18", "多项数据分析", Place::AnalysisMenu, Shown::Always, makePage<TFrame18>});
     catalog.add({"DataExportPage", "原始数据导出", Place::AnalysisMenu, Shown::Always, makePage<DataExportPage>});
 
-    catalog.add({"TFrame4", "试题集打印", Place::ReportsMenu, Shown::Always, {}});
-    catalog.add({"TFrame5", "测试单打印", Place::ReportsMenu, Shown::Always, {}});
+    catalog.add({"TFrame4", "试题集打印", Place::ReportsMenu, Shown::Always, makePage<TFrame4>});
+    catalog.add({"TFrame5", "测试单打印", Place::ReportsMenu, Shown::Always, makePage<TFrame5>});
     catalog.addSeparator(Place::ReportsMenu);
-    catalog.add({"TFrame14", "个人单项式报表", Place::ReportsMenu, Shown::Always, {}});
-    catalog.add({"TFrame6", "个人总项式报表", Place::ReportsMenu, Shown::Always, {}});
+    catalog.add({"TFrame14", "个人单项式报表", Place::ReportsMenu, Shown::Always, makePage<TFrame14>});
+    catalog.add({"TFrame6", "个人总项式报表", Place::ReportsMenu, Shown::Always, makePage<TFrame6>});
 
     catalog.add({"backup", "数据库备份", Place::MaintenanceMenu, Shown::Always, {}, {}});
     catalog.add({"restore", "数据库还原", Place::MaintenanceMenu, Shown::Always, {}, {}});

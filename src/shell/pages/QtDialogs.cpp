@@ -1,12 +1,18 @@
 // Message boxes through QMessageBox, file names through QFileDialog, text through QInputDialog.
 #include "QtDialogs.h"
 
+#include "shell/PrintDocument.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QToolBar>
 
 QWidget* QtDialogs::parentWindow()
 {
@@ -104,4 +110,28 @@ std::optional<QString> QtDialogs::inputText(const QString& caption, const QStrin
 bool QtDialogs::exec(QDialog& dialog)
 {
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::printPreview(PrintDocument& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer.setFullPage(true);
+    printer.setDocName(document.title());
+    QPrintPreviewDialog preview(&printer, parentWindow());
+    preview.setWindowTitle(QStringLiteral("打印预览 - ") + document.title());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&document](QPrinter* device) {
+        const bool range = device->printRange() == QPrinter::PageRange;
+        document.paint(device, range ? device->fromPage() : 1, range ? device->toPage() : 0);
+    });
+    // The platform dialog offers print, page set-up and zoom; the exports are added to its toolbar.
+    if (auto* toolBar = preview.findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        QObject::connect(toolBar->addAction(QStringLiteral("导出PDF")), &QAction::triggered, &preview,
+                         [&document] { document.exportWithDialog(PrintDocument::Export::Pdf); });
+        QObject::connect(toolBar->addAction(QStringLiteral("导出Excel")), &QAction::triggered, &preview,
+                         [&document] { document.exportWithDialog(PrintDocument::Export::Spreadsheet); });
+    }
+    preview.resize(900, 800);
+    preview.exec();
 }

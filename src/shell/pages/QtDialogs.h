@@ -13,6 +13,7 @@ public:
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial = {}) override;
     bool exec(QDialog& dialog) override;
+    void printPreview(PrintDocument& document) override;
 
 private:
     // The active window, so that a dialog opens over whatever the user is looking at.
