@@ -50,6 +50,7 @@ private slots:
     void inventoryValidityRule_data();
     void inventoryValidityRule();
     void resumedInventoryOf420NeverAsksTheStop();
+    void answersBeyondTheItemsAreNotRestoredAndTold();
     void scenarioRatingWholeRoad();
     void scenarioRatingResume_data();
     void scenarioRatingResume();
@@ -286,6 +287,21 @@ void TestLongTestsGui::resumedInventoryOf420NeverAsksTheStop()
     // A resumed run, completed: its stored answers go.
     QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from testsave")).toInt(), 0);
     QCOMPARE(m_dialogs->texts(), QStringList{kResumeQuestion});
+}
+
+void TestLongTestsGui::answersBeyondTheItemsAreNotRestoredAndTold()
+{
+    // Saved against a bank that had more items, or with a code the item no longer has.
+    SavedProgress(*m_info).replace(81, QStringLiteral("P01"),
+                                   {{0, QStringLiteral("ac")}, {1, QStringLiteral("bc")}, {2, QStringLiteral("cc")},
+                                    {566, QStringLiteral("ac")}, {700, QStringLiteral("bc")}, {3, QStringLiteral("dc")}});
+    m_dialogs->pushAnswer(Dialogs::Answer::Ok);
+    InventoryRunnerPage* page = startInventory();
+    QVERIFY(page);
+    QCOMPARE(m_dialogs->texts(), (QStringList{kResumeQuestion, unrestoredAnswersMessage(3)}));
+    QCOMPARE(m_dialogs->shown().back().icon, Dialogs::Icon::Warning);
+    QVERIFY2(itemShown(page).startsWith(QStringLiteral("4、")), qPrintable(itemShown(page)));
+    QCOMPARE(page->inventory()->choice().answers().mid(0, 4), (QStringList{"ac", "bc", "cc", QString()}));
 }
 
 void TestLongTestsGui::scenarioRatingWholeRoad()
