@@ -102,8 +102,8 @@ Timing scoreAndSave(Database& bank, Database& info, int runs)
             qFatal("%s", qPrintable(warning));
         for (int k = 0; k < InventoryRun::kItems; ++k) {
             inventory.choice().moveTo(k);
-            if (inventory.recordAnswer(k % 5 == 0 ? QStringLiteral("bc") : QStringLiteral("ac"))
-                == InventoryRun::Recorded::AskStop399)
+            if (inventory.recordAnswer(k % 5 == 0 ? QStringLiteral("bc") : QStringLiteral("ac")) ==
+                InventoryRun::Recorded::AskStop399)
                 inventory.continuePast399();
         }
         QElapsedTimer timer;
@@ -137,7 +137,8 @@ std::optional<ConnectionSettings> pgDatabase(const QString& host, int port, cons
     QString why;
     Database admin;
     if (!admin.open(settings)) {
-        std::fprintf(stderr, "PostgreSQL on %s:%d: %s\n", qPrintable(host), port, qPrintable(admin.lastError()));
+        std::fprintf(stderr, "PostgreSQL on %s:%d: %s\n", qPrintable(host), port,
+                     qPrintable(admin.lastError()));
         return std::nullopt;
     }
     try {
@@ -197,16 +198,19 @@ int main(int argc, char** argv)
     std::printf("\nscore + save of a full sheet: 566 items, 24 factors (median of %d runs, ms)\n", runs);
     std::printf("%-10s %10s %10s %10s\n", "engine", "score", "save", "total");
     const Timing sqlite = scoreAndSave(bank, *local, runs);
-    std::printf("%-10s %10.2f %10.2f %10.2f\n", "sqlite", sqlite.scoreMs, sqlite.saveMs, sqlite.scoreMs + sqlite.saveMs);
+    std::printf("%-10s %10.2f %10.2f %10.2f\n", "sqlite", sqlite.scoreMs, sqlite.saveMs,
+                sqlite.scoreMs + sqlite.saveMs);
     if (pgPort > 0) {
         if (const auto settings = pgDatabase(pgHost, pgPort, pgUser)) {
             Database network;
             if (network.open(*settings)) {
                 const Timing pg = scoreAndSave(bank, network, runs);
-                std::printf("%-10s %10.2f %10.2f %10.2f\n", "postgres", pg.scoreMs, pg.saveMs, pg.scoreMs + pg.saveMs);
+                std::printf("%-10s %10.2f %10.2f %10.2f\n", "postgres", pg.scoreMs, pg.saveMs,
+                            pg.scoreMs + pg.saveMs);
                 std::printf("ratio postgres/sqlite, save:  %.2f\n", pg.saveMs / sqlite.saveMs);
             } else {
-                std::fprintf(stderr, "cannot open the benchmark database: %s\n", qPrintable(network.lastError()));
+                std::fprintf(stderr, "cannot open the benchmark database: %s\n",
+                             qPrintable(network.lastError()));
             }
         }
     } else {

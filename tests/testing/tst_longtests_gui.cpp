@@ -61,11 +61,20 @@ private slots:
 private:
     // Opens the launcher, picks the subject and the test and presses "开始测试".
     RunnerPage* start(const QString& subject, const QString& test);
-    InventoryRunnerPage* startInventory() { return qobject_cast<InventoryRunnerPage*>(start(QStringLiteral("王五#P01"), kInventoryName)); }
-    ScenarioRatingPage* startScenario() { return qobject_cast<ScenarioRatingPage*>(start(QStringLiteral("小红#K01"), kScenarioName)); }
+    InventoryRunnerPage* startInventory()
+    {
+        return qobject_cast<InventoryRunnerPage*>(start(QStringLiteral("王五#P01"), kInventoryName));
+    }
+    ScenarioRatingPage* startScenario()
+    {
+        return qobject_cast<ScenarioRatingPage*>(start(QStringLiteral("小红#K01"), kScenarioName));
+    }
     // Answers items by digit keys on the item area, from the item shown on.
     void answerByKeys(RunnerPage* page, const QVector<char>& keys);
-    QString itemShown(RunnerPage* page) const { return page->findChild<QTextEdit*>("RzRichEdit1")->toPlainText(); }
+    QString itemShown(RunnerPage* page) const
+    {
+        return page->findChild<QTextEdit*>("RzRichEdit1")->toPlainText();
+    }
     int questionsAsked(const QString& text) const;
 
     std::unique_ptr<TestHome> m_home;
@@ -85,9 +94,11 @@ void TestLongTestsGui::init()
     m_home->finishBank();
     m_info = m_home->openInfo();
     m_bank = m_home->openBank();
-    addSubject(*m_info, QStringLiteral("P01"), QStringLiteral("王五"), QStringLiteral("男"), QDate(1990, 3, 1));
+    addSubject(*m_info, QStringLiteral("P01"), QStringLiteral("王五"), QStringLiteral("男"),
+               QDate(1990, 3, 1));
     // 11 months old on the fixed day.
-    addSubject(*m_info, QStringLiteral("K01"), QStringLiteral("小红"), QStringLiteral("女"), QDate(2026, 1, 1));
+    addSubject(*m_info, QStringLiteral("K01"), QStringLiteral("小红"), QStringLiteral("女"),
+               QDate(2026, 1, 1));
     m_dialogs = std::make_unique<ScopedScriptedDialogs>();
     PageContext context;
     context.info = m_info.get();
@@ -164,7 +175,9 @@ void TestLongTestsGui::inventoryResumeAfter120()
     QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn4"), Qt::LeftButton);
     QCOMPARE(m_dialogs->texts().value(0), saveProgressQuestion(true));
     QCOMPARE(m_dialogs->lastText(), progressSavedMessage());
-    QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from testsave where hmid=81 and userid='P01'")).toInt(), 120);
+    QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from testsave where hmid=81 and userid='P01'"))
+                 .toInt(),
+             120);
 
     // Leave, and start the same test again for the same subject.
     m_launcher->fill();
@@ -229,8 +242,10 @@ void TestLongTestsGui::inventoryStopAt399()
     QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from jgmx")).toInt(), stop ? 14 : 24);
     // Item rows for scores 1 and 2 only: the 167 items after 399 are 无法回答 on the short form.
     QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from jgmxx")).toInt(), stop ? 399 : 566);
-    QCOMPARE(m_info->scalar(QStringLiteral("select sorc from jgmxx where topid=:p"), {QStringLiteral("题号：399")}).toDouble(),
-             2.0);
+    QCOMPARE(
+        m_info->scalar(QStringLiteral("select sorc from jgmxx where topid=:p"), {QStringLiteral("题号：399")})
+            .toDouble(),
+        2.0);
 }
 
 void TestLongTestsGui::inventoryValidityRule_data()
@@ -293,8 +308,12 @@ void TestLongTestsGui::answersBeyondTheItemsAreNotRestoredAndTold()
 {
     // Saved against a bank that had more items, or with a code the item no longer has.
     SavedProgress(*m_info).replace(81, QStringLiteral("P01"),
-                                   {{0, QStringLiteral("ac")}, {1, QStringLiteral("bc")}, {2, QStringLiteral("cc")},
-                                    {566, QStringLiteral("ac")}, {700, QStringLiteral("bc")}, {3, QStringLiteral("dc")}});
+                                   {{0, QStringLiteral("ac")},
+                                    {1, QStringLiteral("bc")},
+                                    {2, QStringLiteral("cc")},
+                                    {566, QStringLiteral("ac")},
+                                    {700, QStringLiteral("bc")},
+                                    {3, QStringLiteral("dc")}});
     m_dialogs->pushAnswer(Dialogs::Answer::Ok);
     InventoryRunnerPage* page = startInventory();
     QVERIFY(page);
@@ -315,11 +334,13 @@ void TestLongTestsGui::scenarioRatingWholeRoad()
     auto* next = page->findChild<QPushButton*>("RzBitBtn2");
     auto* status = page->findChild<QLabel*>("statusRight");
     for (int i = 0; i < presented.size(); ++i) {
-        QVERIFY2(itemShown(page).startsWith(QString::number(presented[i]) + QStringLiteral("、")), qPrintable(itemShown(page)));
+        QVERIFY2(itemShown(page).startsWith(QString::number(presented[i]) + QStringLiteral("、")),
+                 qPrintable(itemShown(page)));
         QCOMPARE(status->text(), QStringLiteral("测试进行中...%1/5").arg(i + 1));
         if (i == 0)
             snapshot(page, QStringLiteral("scenario-first-item"));
-        QTest::mouseClick(page->findChild<QRadioButton*>(i % 2 ? "rating0" : "rating1"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(page->findChild<QRadioButton*>(i % 2 ? "rating0" : "rating1"), Qt::LeftButton, {},
+                          QPoint(5, 5));
         QTest::mouseClick(next, Qt::LeftButton);
     }
     QCOMPARE(status->text(), QStringLiteral("测试已完成,未保存..."));
@@ -396,7 +417,8 @@ void TestLongTestsGui::scenarioRatingResume()
 
 void TestLongTestsGui::progressOfAFreshRunStaysAndOthersAreNotAsked()
 {
-    addSubject(*m_info, QStringLiteral("K02"), QStringLiteral("小明"), QStringLiteral("男"), QDate(2026, 1, 1));
+    addSubject(*m_info, QStringLiteral("K02"), QStringLiteral("小明"), QStringLiteral("男"),
+               QDate(2026, 1, 1));
     m_launcher->fill();
     ScenarioRatingPage* page = startScenario();
     QVERIFY(page);
