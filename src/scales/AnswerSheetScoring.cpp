@@ -51,13 +51,14 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     for (int k = 0; k < run.itemCount(); ++k) {
         run.moveTo(k);
         const int option = sheet.options.value(k, 0);
-        if (option >= 1 && option <= 10 && option <= run.currentItem().optionCount)
+        // Only what the page itself could answer: option 10 has no button on the default runner.
+        if (option >= 1 && option <= run.answerableOptions())
             run.recordAnswer(OptionTable()[option - 1].answerCode);
         else if (option != 0) {
             result.error = QStringLiteral("第%1题的答案%2超出选项范围(1-%3)")
                                .arg(k + 1)
                                .arg(option)
-                               .arg(run.currentItem().optionCount);
+                               .arg(run.answerableOptions());
             return result;
         }
     }

@@ -61,11 +61,18 @@ bool ChoiceRun::load(QString* warning)
     return true;
 }
 
+int ChoiceRun::answerableOptions() const
+{
+    if (m_items.isEmpty())
+        return 0;
+    return std::min(currentItem().optionCount, m_variant.zeroKeyForTenth ? 10 : m_variant.optionButtons);
+}
+
 int ChoiceRun::optionForKey(QChar key) const
 {
     if (m_items.isEmpty())
         return -1;
-    const int count = std::min(currentItem().optionCount, m_variant.zeroKeyForTenth ? 10 : m_variant.optionButtons);
+    const int count = answerableOptions();
     if (key >= QLatin1Char('1') && key <= QLatin1Char('9')) {
         const int option = key.unicode() - '1';
         return option < count ? option : -1;

@@ -40,6 +40,9 @@ public:
 
     // The option a typed character stands for on the current item (0-based), or -1.
     int optionForKey(QChar key) const;
+    // How many options of the current item the page lets the subject answer (1..n): the
+    // item's own count, cut to the page's buttons and keys.
+    int answerableOptions() const;
     // Stores the answer of the current item; returns true when the cursor moved on,
     // false when it stays on the last item (all answered).
     bool recordAnswer(const QString& code);

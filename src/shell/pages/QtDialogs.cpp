@@ -2,6 +2,7 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -14,10 +15,7 @@ QWidget* QtDialogs::parentWindow()
 
 QString QtDialogs::titleOr(const QString& title)
 {
-    if (!title.isEmpty())
-        return title;
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("心理测评工作站") : name;
+    return title.isEmpty() ? Dialogs::applicationTitle() : title;
 }
 
 Dialogs::Answer QtDialogs::message(Icon icon, Buttons buttons, const QString& text, const QString& title)
@@ -101,4 +99,9 @@ std::optional<QString> QtDialogs::inputText(const QString& caption, const QStrin
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+bool QtDialogs::exec(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -12,6 +12,7 @@ public:
     QString saveFileName(const QString& caption, const QString& filter, const QString& dir = {}) override;
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial = {}) override;
+    bool exec(QDialog& dialog) override;
 
 private:
     // The active window, so that a dialog opens over whatever the user is looking at.
