@@ -21,20 +21,24 @@ CliCommand scoreCommand()
     c.words = QStringList{QStringLiteral("score")};
     c.synopsis = QStringLiteral("--bank FILE (--test ID --sex 男|女 --age-months N --answers 1,3,2,... "
                                 "[--name TEXT] | --sheet SHEET.json) [--info FILE --subject ID --save]");
-    c.summary = QStringLiteral("用测试页面自己的计分代码为一份答卷计分，输出一个 JSON 对象。选择题用 --answers 给出选项号；"
-                               "专用答题页的测试(多相人格问卷、情景评定等)用 --sheet 给出 JSON 答卷。");
+    c.summary = QStringLiteral(
+        "用测试页面自己的计分代码为一份答卷计分，输出一个 JSON 对象。选择题用 --answers 给出选项号；"
+        "专用答题页的测试(多相人格问卷、情景评定等)用 --sheet 给出 JSON 答卷。");
     c.order = 10;
     c.options = {
         {QStringLiteral("bank"), QStringLiteral("试题数据库文件 (sysinfodb.db)"), QStringLiteral("FILE")},
         {QStringLiteral("test"), QStringLiteral("测试编号"), QStringLiteral("ID")},
         {QStringLiteral("sex"), QStringLiteral("被试性别"), QStringLiteral("男|女")},
         {QStringLiteral("age-months"), QStringLiteral("被试年龄（月）"), QStringLiteral("N")},
-        {QStringLiteral("answers"), QStringLiteral("每题所选的选项号，逗号分隔，0 表示未做"), QStringLiteral("1,3,2,...")},
+        {QStringLiteral("answers"), QStringLiteral("每题所选的选项号，逗号分隔，0 表示未做"),
+         QStringLiteral("1,3,2,...")},
         {QStringLiteral("name"), QStringLiteral("结果中显示的姓名"), QStringLiteral("TEXT")},
-        {QStringLiteral("info"), QStringLiteral("用户信息数据库文件（与 --save 一起）"), QStringLiteral("FILE")},
+        {QStringLiteral("info"), QStringLiteral("用户信息数据库文件（与 --save 一起）"),
+         QStringLiteral("FILE")},
         {QStringLiteral("subject"), QStringLiteral("用户编号（与 --save 一起）"), QStringLiteral("ID")},
         {QStringLiteral("save"), QStringLiteral("像“保存测试”一样保存结果，输出中加上 id")},
-        {QStringLiteral("sheet"), QStringLiteral("专用答题页测试的 JSON 答卷(含 test、sex、ageMonths、name 和各测试的答案)"),
+        {QStringLiteral("sheet"),
+         QStringLiteral("专用答题页测试的 JSON 答卷(含 test、sex、ageMonths、name 和各测试的答案)"),
          QStringLiteral("SHEET.json")},
     };
     c.run = runScore;
@@ -85,7 +89,8 @@ int runSheet(const CliInvocation& args)
 {
     for (const char* other : {"test", "sex", "age-months", "answers", "name"})
         if (args.isSet(QLatin1String(other)))
-            return args.usage(QStringLiteral("--%1 不与 --sheet 一起使用(答卷里写明测试、性别、月龄和姓名)").arg(QLatin1String(other)));
+            return args.usage(QStringLiteral("--%1 不与 --sheet 一起使用(答卷里写明测试、性别、月龄和姓名)")
+                                  .arg(QLatin1String(other)));
     const bool save = args.isSet(QStringLiteral("save"));
     if (save != (args.isSet(QStringLiteral("info")) && args.isSet(QStringLiteral("subject"))))
         return args.usage(save ? QStringLiteral("--save 需要 --info 和 --subject")

@@ -42,9 +42,9 @@ struct RuleNeeds {
 struct TestProfile {
     int hmid = 0;
     RunnerKind runner = RunnerKind::DefaultChoice;
-    QString pageClass;      // "TFrame103"
-    QString runnerName;     // the item shape in the bank compiler's messages: "选择题"
-    int optionButtons = 9;  // option buttons of the runner page (0: options are not buttons)
+    QString pageClass;          // "TFrame103"
+    QString runnerName;         // the item shape in the bank compiler's messages: "选择题"
+    int optionButtons = 9;      // option buttons of the runner page (0: options are not buttons)
     bool filtersFactors = true; // factors are read with the age and sex conditions
     RuleNeeds needs;
 };

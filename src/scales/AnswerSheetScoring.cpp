@@ -3,7 +3,6 @@
 #include "RuleDispatch.h"
 #include "SheetScoring.h"
 
-
 SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
 {
     SheetScore result;
@@ -29,12 +28,13 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     case RunnerKind::Temperament:
         break;
     default:
-        result.error = hasSheetScorer(sheet.hmid)
-                           ? QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid)
-                           : QStringLiteral("%1(%2)的%3答卷还不能在命令行计分")
-                                 .arg(n.name)
-                                 .arg(sheet.hmid)
-                                 .arg(testProfile(sheet.hmid).runnerName);
+        result.error =
+            hasSheetScorer(sheet.hmid)
+                ? QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid)
+                : QStringLiteral("%1(%2)的%3答卷还不能在命令行计分")
+                      .arg(n.name)
+                      .arg(sheet.hmid)
+                      .arg(testProfile(sheet.hmid).runnerName);
         return result;
     }
 

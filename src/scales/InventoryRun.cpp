@@ -285,14 +285,18 @@ public:
             const int options = run.choice().items()[k].optionCount;
             if (option > options)
                 return SheetOutcome::unfit(
-                    QStringLiteral("\"answers\" 的第%1项(%2)超出第%1题的选项范围(0-%3)").arg(k + 1).arg(option).arg(options));
+                    QStringLiteral("\"answers\" 的第%1项(%2)超出第%1题的选项范围(0-%3)")
+                        .arg(k + 1)
+                        .arg(option)
+                        .arg(options));
         }
         // Answered in item order as the page records them; the 399-item question gets the sheet's answer.
         for (int k = 0; k < expected; ++k) {
             if (answers->at(k) == 0)
                 continue;
             run.choice().moveTo(k);
-            if (run.recordAnswer(OptionTable()[answers->at(k) - 1].answerCode) == InventoryRun::Recorded::AskStop399) {
+            if (run.recordAnswer(OptionTable()[answers->at(k) - 1].answerCode) ==
+                InventoryRun::Recorded::AskStop399) {
                 if (stopAt399)
                     run.endAt399();
                 else
@@ -310,8 +314,9 @@ public:
         out.json = sheet::choiceResultJson(session, out.stored, scored.lines);
         QJsonArray rows;
         for (const StoredItem& item : out.stored.items)
-            rows.append(QJsonObject{{QStringLiteral("topid"), QStringLiteral("题号：") + QString::number(item.number)},
-                                    {QStringLiteral("sorc"), item.score}});
+            rows.append(QJsonObject{
+                {QStringLiteral("topid"), QStringLiteral("题号：") + QString::number(item.number)},
+                {QStringLiteral("sorc"), item.score}});
         out.json.insert(QStringLiteral("itemRows"), rows);
         return out;
     }

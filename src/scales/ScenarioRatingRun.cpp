@@ -248,15 +248,17 @@ public:
         for (auto it = ratings.begin(); it != ratings.end(); ++it) {
             bool ok = false;
             const int number = it.key().toInt(&ok);
-            const bool presented = ok && std::any_of(run.items().begin(), run.items().end(),
-                                                     [&](const ScenarioItem& item) { return item.number == number; });
+            const bool presented =
+                ok && std::any_of(run.items().begin(), run.items().end(),
+                                  [&](const ScenarioItem& item) { return item.number == number; });
             if (!presented)
                 return SheetOutcome::unfit(QStringLiteral("\"ratings\" 中的 \"%1\" 不是%2个月时呈现的题号")
                                                .arg(it.key())
                                                .arg(int(session.age)));
             const QJsonValue v = it.value();
             if (!v.isDouble() || (v.toDouble() != 0 && v.toDouble() != 1))
-                return SheetOutcome::unfit(QStringLiteral("\"ratings\" 中第%1题的评分必须是 0(不记分) 或 1(记分)").arg(number));
+                return SheetOutcome::unfit(
+                    QStringLiteral("\"ratings\" 中第%1题的评分必须是 0(不记分) 或 1(记分)").arg(number));
             byNumber.insert(number, v.toInt());
         }
         for (int i = 0; i < run.itemCount(); ++i) {

@@ -41,7 +41,8 @@ bool hasSheetScorer(int hmid)
     return sheetScorerFor(testProfile(hmid).runner) != nullptr;
 }
 
-SheetOutcome scoreSheetFile(Database& bank, const QString& path, const QString& subjectId, const QString& fallbackName)
+SheetOutcome scoreSheetFile(Database& bank, const QString& path, const QString& subjectId,
+                            const QString& fallbackName)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -49,8 +50,9 @@ SheetOutcome scoreSheetFile(Database& bank, const QString& path, const QString& 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
-        return SheetOutcome::unfit(
-            QStringLiteral("答卷不是有效的 JSON (第%1个字符处): %2").arg(error.offset).arg(error.errorString()));
+        return SheetOutcome::unfit(QStringLiteral("答卷不是有效的 JSON (第%1个字符处): %2")
+                                       .arg(error.offset)
+                                       .arg(error.errorString()));
     if (!doc.isObject())
         return SheetOutcome::unfit(QStringLiteral("答卷必须是一个 JSON 对象"));
     return scoreSheet(bank, doc.object(), subjectId, fallbackName);
@@ -70,7 +72,8 @@ bool isWholeNumber(const QJsonValue& v)
 
 } // namespace
 
-SheetOutcome scoreSheet(Database& bank, const QJsonObject& sheet, const QString& subjectId, const QString& fallbackName)
+SheetOutcome scoreSheet(Database& bank, const QJsonObject& sheet, const QString& subjectId,
+                        const QString& fallbackName)
 {
     const QJsonValue test = sheet.value(QStringLiteral("test"));
     if (!isWholeNumber(test))
@@ -98,9 +101,10 @@ SheetOutcome scoreSheet(Database& bank, const QJsonObject& sheet, const QString&
         case RunnerKind::DefaultChoice:
         case RunnerKind::PlainChoice:
         case RunnerKind::Temperament:
-            return SheetOutcome::unfit(QStringLiteral("%1(%2)是选择题,请用 --test 和 --answers 提供选项号,不用 --sheet")
-                                           .arg(node.name)
-                                           .arg(hmid));
+            return SheetOutcome::unfit(
+                QStringLiteral("%1(%2)是选择题,请用 --test 和 --answers 提供选项号,不用 --sheet")
+                    .arg(node.name)
+                    .arg(hmid));
         default:
             return SheetOutcome::unfit(QStringLiteral("%1(%2)的%3答卷还不能在命令行计分")
                                            .arg(node.name)
@@ -129,7 +133,8 @@ SheetOutcome scoreSheet(Database& bank, const QJsonObject& sheet, const QString&
 
 namespace sheet {
 
-std::optional<QVector<int>> intArray(const QJsonObject& sheet, const QString& key, int min, int max, QString* why)
+std::optional<QVector<int>> intArray(const QJsonObject& sheet, const QString& key, int min, int max,
+                                     QString* why)
 {
     const QJsonValue value = sheet.value(key);
     if (!value.isArray()) {

@@ -60,10 +60,12 @@ SheetOutcome scoreSheet(Database& bank, const QJsonObject& sheet, const QString&
 // Helpers for the sheet scorers.
 namespace sheet {
 // An array of integers in [min, max] under `key`; nullopt with *why set when it is not one.
-std::optional<QVector<int>> intArray(const QJsonObject& sheet, const QString& key, int min, int max, QString* why);
+std::optional<QVector<int>> intArray(const QJsonObject& sheet, const QString& key, int min, int max,
+                                     QString* why);
 // The output object of choice tests: test, testName, items, total, average, conclusion,
 // factors (name, count, sum, average, explanation) and lines.
-QJsonObject choiceResultJson(const SessionContext& session, const StoredResult& stored, const QStringList& lines);
+QJsonObject choiceResultJson(const SessionContext& session, const StoredResult& stored,
+                             const QStringList& lines);
 } // namespace sheet
 
 // The runners' sheet scorers, each in its runner's engine file.

@@ -16,7 +16,6 @@ int monthsBetween(const QDateTime& birth, const QDateTime& moment);
 // Tests 18 and 48 run on adjusted whole years: below 6 -> 5, 16..99 -> 16, otherwise years.
 double adjustedYearsForMatrices(double ageMonths);
 
-
 // One catalogue node of treename.
 struct CatalogNode {
     int id = 0;

@@ -31,18 +31,22 @@ void writeInventory(TestBankWriter& bank, int items = 566, int factors = 24, boo
         item.hmid = kInventoryHmid;
         item.number = k;
         item.text = QStringLiteral("第%1句").arg(k);
-        item.options = {{QStringLiteral("是"), 1}, {QStringLiteral("否"), 2}, {QStringLiteral("无法回答"), 0}};
+        item.options = {
+            {QStringLiteral("是"), 1}, {QStringLiteral("否"), 2}, {QStringLiteral("无法回答"), 0}};
         bank.addItem(item);
     }
     for (int k = 1; k <= factors; ++k)
-        bank.addFactor({0, kInventoryHmid, QStringLiteral("量表%1").arg(k), QStringLiteral(","), 0, 9999, QStringLiteral("男女")});
+        bank.addFactor({0, kInventoryHmid, QStringLiteral("量表%1").arg(k), QStringLiteral(","), 0, 9999,
+                        QStringLiteral("男女")});
     // Scale 1: men get raw + 40.5 (a fraction), women raw × 2 + 30, for every raw score.
     for (int raw = 0; raw <= 15; ++raw) {
         bank.addMmpiConversion(QStringLiteral("男"), 1, raw, raw + 40.5);
         bank.addMmpiConversion(QStringLiteral("女"), 1, raw, raw * 2 + 30);
     }
-    bank.addNorm({kInventoryHmid, QStringLiteral("量表2"), 0, 10, 0, 9999, QStringLiteral("男女"), QStringLiteral("二低")});
-    bank.addNorm({kInventoryHmid, kInventoryName, 0, 2000, 0, 9999, QStringLiteral("男女"), QStringLiteral("作答完成")});
+    bank.addNorm({kInventoryHmid, QStringLiteral("量表2"), 0, 10, 0, 9999, QStringLiteral("男女"),
+                  QStringLiteral("二低")});
+    bank.addNorm({kInventoryHmid, kInventoryName, 0, 2000, 0, 9999, QStringLiteral("男女"),
+                  QStringLiteral("作答完成")});
 }
 
 constexpr int kScenarioHmid = 104;
@@ -57,8 +61,9 @@ struct ScenarioFixtureItem {
 
 // Items 1..8: 1 and 2 are for the youngest only; 7 ("喂养") sorts before 3 ("游戏").
 const ScenarioFixtureItem kScenarioItems[] = {
-    {1, QStringLiteral("游戏"), 2, 3},   {2, QStringLiteral("游戏"), 1, 4},   {3, QStringLiteral("游戏"), 10, 30},
-    {4, QStringLiteral("游戏"), 3, 12},  {5, QStringLiteral("洗澡"), 20, 8},  {6, QStringLiteral("洗澡"), 5, 6},
+    {1, QStringLiteral("游戏"), 2, 3},   {2, QStringLiteral("游戏"), 1, 4},
+    {3, QStringLiteral("游戏"), 10, 30}, {4, QStringLiteral("游戏"), 3, 12},
+    {5, QStringLiteral("洗澡"), 20, 8},  {6, QStringLiteral("洗澡"), 5, 6},
     {7, QStringLiteral("喂养"), 30, 30}, {8, QStringLiteral("喂养"), 4, 12},
 };
 
@@ -72,15 +77,21 @@ void writeScenarioTest(TestBankWriter& bank, bool withRoot = true)
         item.hmid = kScenarioHmid;
         item.number = it.number;
         item.text = QStringLiteral("表现%1").arg(it.number);
-        item.extraTexts = {{QStringLiteral("b"), it.scene}, {QStringLiteral("a"), QStringLiteral("提示%1").arg(it.number)}};
+        item.extraTexts = {{QStringLiteral("b"), it.scene},
+                           {QStringLiteral("a"), QStringLiteral("提示%1").arg(it.number)}};
         item.extraScores = {{QStringLiteral("ac"), it.ac}, {QStringLiteral("bc"), it.bc}};
         bank.addItem(item);
     }
-    bank.addFactor({0, kScenarioHmid, QStringLiteral("动作"), QStringLiteral(",1,2,3,4,5,"), 0, 9999, QStringLiteral("男女")});
-    bank.addFactor({0, kScenarioHmid, QStringLiteral("交流"), QStringLiteral(",6,7,8,"), 0, 9999, QStringLiteral("男女")});
-    bank.addFactor({0, kScenarioHmid, QStringLiteral("情绪"), QStringLiteral(",1,3,5,7,"), 0, 9999, QStringLiteral("男女")});
-    bank.addNorm({kScenarioHmid, QStringLiteral("动作"), 50, 60, 0, 9999, QStringLiteral("男女"), QStringLiteral("动作偏慢")});
-    bank.addNorm({kScenarioHmid, kScenarioName, 100, 120, 0, 9999, QStringLiteral("男女"), QStringLiteral("总体偏慢")});
+    bank.addFactor({0, kScenarioHmid, QStringLiteral("动作"), QStringLiteral(",1,2,3,4,5,"), 0, 9999,
+                    QStringLiteral("男女")});
+    bank.addFactor({0, kScenarioHmid, QStringLiteral("交流"), QStringLiteral(",6,7,8,"), 0, 9999,
+                    QStringLiteral("男女")});
+    bank.addFactor({0, kScenarioHmid, QStringLiteral("情绪"), QStringLiteral(",1,3,5,7,"), 0, 9999,
+                    QStringLiteral("男女")});
+    bank.addNorm({kScenarioHmid, QStringLiteral("动作"), 50, 60, 0, 9999, QStringLiteral("男女"),
+                  QStringLiteral("动作偏慢")});
+    bank.addNorm({kScenarioHmid, kScenarioName, 100, 120, 0, 9999, QStringLiteral("男女"),
+                  QStringLiteral("总体偏慢")});
 }
 
 } // namespace

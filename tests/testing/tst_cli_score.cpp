@@ -2,6 +2,7 @@
 // very lines the runner page shows for the same answers.
 #include "TestHome.h"
 
+#include "scales/SheetScoring.h"
 #include "testing/pages/ChoiceRunnerPage.h"
 
 #include <QJsonArray>
@@ -161,8 +162,10 @@ void TestCliScore::optionsThePageCannotAnswer_data()
     QTest::newRow("option 9 of ten on the default runner") << 200 << "9,1" << QStringList() << 0 << "";
     QTest::newRow("option 10 has no button on the default runner") << 200 << "10,1" << QStringList() << 1
                                                                    << "第1题的答案10超出选项范围(1-9)";
-    QTest::newRow("a runner without option numbers") << 81 << "1,1" << QStringList() << 1 << "量表(81)的答案不是选项号";
-    QTest::newRow("--sheet is no option") << 200 << "1,1" << QStringList{"--sheet", "a.json"} << 2 << "未知参数: --sheet";
+    QTest::newRow("a runner with a JSON sheet") << 81 << "1,1" << QStringList() << 1
+                                                << "量表(81)的答案不是选项号,请用 --sheet 提供答卷";
+    QTest::newRow("--sheet with --test") << 200 << "1,1" << QStringList{"--sheet", "a.json"} << 2
+                                         << "--test 不与 --sheet 一起使用";
 }
 
 void TestCliScore::optionsThePageCannotAnswer()
@@ -189,8 +192,10 @@ void TestCliScore::optionsThePageCannotAnswer()
     const CliRun r = runCli(QStringList{"--bank", home.bankFile(), "--test", QString::number(hmid), "--sex", "女",
                                         "--age-months", "120", "--answers", answers} + extra);
     QCOMPARE(r.status, status);
-    QVERIFY2(r.err.startsWith(stderrStart), qPrintable(r.err));
-    QVERIFY2(!r.err.contains(QLatin1String("--sheet")) || extra.contains(QLatin1String("--sheet")), qPrintable(r.err));
+    QVERIFY2(stderrStart.isEmpty() ? r.err.isEmpty() : r.err.startsWith(stderrStart), qPrintable(r.err));
+    // --sheet is offered only for tests whose sheets can be scored.
+    QVERIFY2(!r.err.contains(QLatin1String("--sheet")) || hasSheetScorer(hmid) || extra.contains(QLatin1String("--sheet")),
+             qPrintable(r.err));
     if (status == 0)
         QCOMPARE(r.json().value(QStringLiteral("total")).toDouble(), 10.0);
 }

@@ -44,7 +44,8 @@ CliRun runCli(const QStringList& args)
 
 QJsonObject header(int test, const QString& sex, int ageMonths)
 {
-    return QJsonObject{{"test", test}, {"sex", sex}, {"ageMonths", ageMonths}, {"name", QStringLiteral("王五")}};
+    return QJsonObject{
+        {"test", test}, {"sex", sex}, {"ageMonths", ageMonths}, {"name", QStringLiteral("王五")}};
 }
 
 // Inventory answers: 1 是, 2 否, 3 无法回答, 0 not answered.
@@ -147,7 +148,8 @@ void TestCliSheet::inventoryEqualsThePage()
     const QJsonArray rows = r.json().value("itemRows").toArray();
     QCOMPARE(rows.size(), int(stored.items.size()));
     for (int k = 0; k < rows.size(); ++k) {
-        QCOMPARE(rows[k].toObject().value("topid").toString(), QStringLiteral("题号：%1").arg(stored.items[k].number));
+        QCOMPARE(rows[k].toObject().value("topid").toString(),
+                 QStringLiteral("题号：%1").arg(stored.items[k].number));
         QCOMPARE(rows[k].toObject().value("sorc").toDouble(), stored.items[k].score);
     }
     QCOMPARE(rows.size(), (stopAt399 ? 399 : 566) - 10); // the 无法回答 items score 0: no rows
@@ -197,18 +199,21 @@ void TestCliSheet::refusals_data()
     QJsonArray unanswered = inventoryAnswers(566);
     unanswered[211] = 0;
     QTest::newRow("81: unanswered item") << inventory(unanswered) << 1 << "第212题未做!";
-    QTest::newRow("81: 17 cannot say") << inventory(inventoryAnswers(566, 17)) << 1
-                                       << "不回答的选项大于16项,此次测试无效!请重新开始测试.";
+    QTest::newRow("81: 17 cannot say")
+        << inventory(inventoryAnswers(566, 17)) << 1 << "不回答的选项大于16项,此次测试无效!请重新开始测试.";
     QTest::newRow("81: 16 cannot say") << inventory(inventoryAnswers(566, 16)) << 0 << "";
-    QTest::newRow("81: short sheet without the stop") << inventory(inventoryAnswers(399)) << 2 << "\"answers\" 有399项";
-    QTest::newRow("81: full sheet with the stop") << inventory(inventoryAnswers(566), true) << 2 << "\"answers\" 有566项";
+    QTest::newRow("81: short sheet without the stop")
+        << inventory(inventoryAnswers(399)) << 2 << "\"answers\" 有399项";
+    QTest::newRow("81: full sheet with the stop")
+        << inventory(inventoryAnswers(566), true) << 2 << "\"answers\" 有566项";
     QJsonArray outOfRange = inventoryAnswers(566);
     outOfRange[4] = 4;
     QTest::newRow("81: option 4 of three") << inventory(outOfRange) << 2 << "\"answers\" 的第5项(4)";
     QJsonArray notNumber = inventoryAnswers(566);
     notNumber[0] = QStringLiteral("是");
     QTest::newRow("81: answer not a number") << inventory(notNumber) << 2 << "\"answers\" 的第1项";
-    QTest::newRow("81: stop not a boolean") << inventory(inventoryAnswers(566), QJsonValue(1)) << 2 << "答卷的 \"stopAt399\"";
+    QTest::newRow("81: stop not a boolean")
+        << inventory(inventoryAnswers(566), QJsonValue(1)) << 2 << "答卷的 \"stopAt399\"";
     QJsonObject otherRunner = header(81, QStringLiteral("男"), 300);
     otherRunner.insert("ratings", QJsonObject{{"1", 1}});
     QTest::newRow("81: a scenario sheet") << otherRunner << 2 << "答卷中的 \"ratings\" 不属于";
@@ -218,10 +223,11 @@ void TestCliSheet::refusals_data()
         s.insert("ratings", ratings);
         return s;
     };
-    QTest::newRow("104: presented item missing") << scenario({{"7", 1}, {"8", 0}, {"5", 1}, {"4", 0}}) << 1
-                                                 << "第3题未做!";
-    QTest::newRow("104: item not presented") << scenario({{"7", 1}, {"8", 0}, {"5", 1}, {"3", 1}, {"4", 0}, {"1", 1}})
-                                             << 2 << "\"ratings\" 中的 \"1\" 不是11个月时呈现的题号";
+    QTest::newRow("104: presented item missing")
+        << scenario({{"7", 1}, {"8", 0}, {"5", 1}, {"4", 0}}) << 1 << "第3题未做!";
+    QTest::newRow("104: item not presented")
+        << scenario({{"7", 1}, {"8", 0}, {"5", 1}, {"3", 1}, {"4", 0}, {"1", 1}}) << 2
+        << "\"ratings\" 中的 \"1\" 不是11个月时呈现的题号";
     QTest::newRow("104: rating 2") << scenario({{"7", 2}}) << 2 << "\"ratings\" 中第7题的评分";
     QJsonObject noRatings = header(104, QStringLiteral("女"), 11);
     noRatings.insert("answers", QJsonArray{1, 1});
@@ -262,13 +268,14 @@ void TestCliSheet::saveStoresWhatThePageStores()
     sheet.insert("answers", inventoryAnswers(399, 5));
     sheet.insert("stopAt399", true);
     const QString file = writeSheet(sheet);
-    const CliRun r = runCli({"--bank", m_home->bankFile(), "--sheet", file, "--info", m_home->infoFile(), "--subject",
-                             "P01", "--save"});
+    const CliRun r = runCli({"--bank", m_home->bankFile(), "--sheet", file, "--info", m_home->infoFile(),
+                             "--subject", "P01", "--save"});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const int id = r.json().value("id").toInt();
     QVERIFY(id > 0);
     QCOMPARE(r.lines().value(1), QStringLiteral("姓名：赵六"));
-    QCOMPARE(info->scalar(QStringLiteral("select username from jg where id=:p"), {id}).toString(), QStringLiteral("赵六"));
+    QCOMPARE(info->scalar(QStringLiteral("select username from jg where id=:p"), {id}).toString(),
+             QStringLiteral("赵六"));
     QCOMPARE(info->scalar(QStringLiteral("select tmc from jg where id=:p"), {id}).toInt(), 399);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmx where jgid=:p"), {id}).toInt(), 14);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx where jgid=:p"), {id}).toInt(),
@@ -279,6 +286,12 @@ void TestCliSheet::saveStoresWhatThePageStores()
     const CliRun noSubject = runCli({"--bank", m_home->bankFile(), "--sheet", file, "--save"});
     QCOMPARE(noSubject.status, 2);
     QVERIFY(noSubject.err.contains(QStringLiteral("--save 需要 --info 和 --subject")));
+
+    // Option numbers for a test with a sheet scorer point to --sheet, which then works.
+    const CliRun numbers = runCli({"--bank", m_home->bankFile(), "--test", "81", "--sex", "男",
+                                   "--age-months", "300", "--answers", "1,2,1"});
+    QCOMPARE(numbers.status, 1);
+    QVERIFY2(numbers.err.contains(QStringLiteral("请用 --sheet 提供答卷")), qPrintable(numbers.err));
 }
 
 QTEST_MAIN(TestCliSheet)

@@ -31,19 +31,30 @@ void TestTestProfile::pageClassOfEveryDispatchedId_data()
         const char* pageClass;
         RunnerKind kind;
     } rows[] = {
-        {18, "TFrame101", RunnerKind::PictureMatrix},  {48, "TFrame101", RunnerKind::PictureMatrix},
-        {40, "TFrame102", RunnerKind::Temperament},    {41, "TFrame102", RunnerKind::Temperament},
-        {42, "TFrame102", RunnerKind::Temperament},    {43, "TFrame102", RunnerKind::Temperament},
-        {125, "TFrame102", RunnerKind::Temperament},   {81, "TFrame107", RunnerKind::Inventory},
-        {102, "TFrame104", RunnerKind::LifeEvents},    {103, "TFrame105", RunnerKind::ForcedChoice},
-        {104, "TFrame106", RunnerKind::ScenarioRating}, {133, "TFrame108", RunnerKind::Cancellation},
+        {18, "TFrame101", RunnerKind::PictureMatrix},
+        {48, "TFrame101", RunnerKind::PictureMatrix},
+        {40, "TFrame102", RunnerKind::Temperament},
+        {41, "TFrame102", RunnerKind::Temperament},
+        {42, "TFrame102", RunnerKind::Temperament},
+        {43, "TFrame102", RunnerKind::Temperament},
+        {125, "TFrame102", RunnerKind::Temperament},
+        {81, "TFrame107", RunnerKind::Inventory},
+        {102, "TFrame104", RunnerKind::LifeEvents},
+        {103, "TFrame105", RunnerKind::ForcedChoice},
+        {104, "TFrame106", RunnerKind::ScenarioRating},
+        {133, "TFrame108", RunnerKind::Cancellation},
         {147, "TFrame109", RunnerKind::PlainChoice},
         // Any other id, categories and rule-bearing default tests included.
-        {0, "TFrame103", RunnerKind::DefaultChoice},   {1, "TFrame103", RunnerKind::DefaultChoice},
-        {16, "TFrame103", RunnerKind::DefaultChoice},  {28, "TFrame103", RunnerKind::DefaultChoice},
-        {46, "TFrame103", RunnerKind::DefaultChoice},  {49, "TFrame103", RunnerKind::DefaultChoice},
-        {101, "TFrame103", RunnerKind::DefaultChoice}, {126, "TFrame103", RunnerKind::DefaultChoice},
-        {148, "TFrame103", RunnerKind::DefaultChoice}, {-5, "TFrame103", RunnerKind::DefaultChoice},
+        {0, "TFrame103", RunnerKind::DefaultChoice},
+        {1, "TFrame103", RunnerKind::DefaultChoice},
+        {16, "TFrame103", RunnerKind::DefaultChoice},
+        {28, "TFrame103", RunnerKind::DefaultChoice},
+        {46, "TFrame103", RunnerKind::DefaultChoice},
+        {49, "TFrame103", RunnerKind::DefaultChoice},
+        {101, "TFrame103", RunnerKind::DefaultChoice},
+        {126, "TFrame103", RunnerKind::DefaultChoice},
+        {148, "TFrame103", RunnerKind::DefaultChoice},
+        {-5, "TFrame103", RunnerKind::DefaultChoice},
         {99999, "TFrame103", RunnerKind::DefaultChoice},
     };
     for (const auto& r : rows)
@@ -75,16 +86,17 @@ void TestTestProfile::pageClassOfEveryDispatchedId()
         QVERIFY(!page->scored());
         QVERIFY(!page->hasUnsavedResult());
     }
-    const bool built = profile.runner == RunnerKind::DefaultChoice || profile.runner == RunnerKind::PlainChoice
-                       || profile.runner == RunnerKind::Temperament || profile.runner == RunnerKind::Inventory
-                       || profile.runner == RunnerKind::ScenarioRating;
+    const bool built = profile.runner == RunnerKind::DefaultChoice ||
+                       profile.runner == RunnerKind::PlainChoice ||
+                       profile.runner == RunnerKind::Temperament || profile.runner == RunnerKind::Inventory ||
+                       profile.runner == RunnerKind::ScenarioRating;
     if (built)
         QVERIFY(page);
     // Headless scoring takes a JSON sheet exactly for the runners that have a sheet scorer.
     if (profile.runner == RunnerKind::Inventory || profile.runner == RunnerKind::ScenarioRating)
         QVERIFY(hasSheetScorer(hmid));
-    if (profile.runner == RunnerKind::DefaultChoice || profile.runner == RunnerKind::PlainChoice
-        || profile.runner == RunnerKind::Temperament)
+    if (profile.runner == RunnerKind::DefaultChoice || profile.runner == RunnerKind::PlainChoice ||
+        profile.runner == RunnerKind::Temperament)
         QVERIFY(!hasSheetScorer(hmid));
 }
 
@@ -112,7 +124,8 @@ void TestTestProfile::choiceRunnersShowTheProfilesButtons()
     auto info = home.openInfo();
     std::unique_ptr<RunnerPage> page(createRunnerPage(profile, *bank, *info));
     QVERIFY(qobject_cast<ChoiceRunnerPage*>(page.get()));
-    QCOMPARE(int(page->findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^RzRadioButton\\d+$"))).size()),
+    QCOMPARE(int(page->findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^RzRadioButton\\d+$")))
+                     .size()),
              buttons);
 }
 
@@ -127,8 +140,8 @@ void TestTestProfile::ruleNeedsAreCheckedOnlyWhereTheCommonStepsRunRules()
         if (n.checkedBeforeRules)
             QVERIFY2(p.runner == RunnerKind::DefaultChoice || p.runner == RunnerKind::Temperament,
                      qPrintable(QString::number(hmid)));
-        const bool needsSomething = n.minFactors || n.minItems || n.exactItems || n.maxItems
-                                    || !n.factorNames.isEmpty() || n.everyFactorHasItems;
+        const bool needsSomething = n.minFactors || n.minItems || n.exactItems || n.maxItems ||
+                                    !n.factorNames.isEmpty() || n.everyFactorHasItems;
         QCOMPARE(needsSomething, !n.why.isEmpty());
     }
     QCOMPARE(testProfile(81).needs.exactItems, 566);

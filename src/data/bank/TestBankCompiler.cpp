@@ -3,8 +3,8 @@
 #include "TestBankCoverage.h"
 #include "TestBankLimits.h"
 #include "TestBankPictures.h"
-#include "data/TestProfile.h"
 #include "data/TestBankWriter.h"
+#include "data/TestProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,7 +237,8 @@ std::vector<const SourceFactor*> loadedFactors(const SourceTest& test, RunnerKin
 {
     std::vector<const SourceFactor*> rows;
     for (const SourceFactor& f : test.factors)
-        if (!runnerProfile(runner).filtersFactors || (f.ageMin <= age && age <= f.ageMax && f.sex.contains(sex)))
+        if (!runnerProfile(runner).filtersFactors ||
+            (f.ageMin <= age && age <= f.ageMax && f.sex.contains(sex)))
             rows.push_back(&f);
     return rows;
 }

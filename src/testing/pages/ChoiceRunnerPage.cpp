@@ -276,12 +276,11 @@ void ChoiceRunnerPage::showScoredLines(const QStringList& lines)
 
 void ChoiceRunnerPage::RzShapeButton1Click()
 {
-    SessionContext& session = SessionContext::current();
-    if (!session.unsavedResult() || !runScored()) {
+    if (!hasUnsavedResult()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), session);
+    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), SessionContext::current());
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));

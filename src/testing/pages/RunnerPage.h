@@ -38,4 +38,5 @@ private:
 
 // The runner page of a test's profile, with the rules of that test; nullptr when this build has
 // no page for the profile's runner (the launcher then says so). One case per runner kind.
-RunnerPage* createRunnerPage(const TestProfile& profile, Database& bank, Database& info, QWidget* parent = nullptr);
+RunnerPage* createRunnerPage(const TestProfile& profile, Database& bank, Database& info,
+                             QWidget* parent = nullptr);

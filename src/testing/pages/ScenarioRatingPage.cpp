@@ -223,7 +223,7 @@ void ScenarioRatingPage::RzBitBtn4Click()
 
 void ScenarioRatingPage::RzShapeButton1Click()
 {
-    if (!SessionContext::current().unsavedResult() || !m_run->scored()) {
+    if (!hasUnsavedResult()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
