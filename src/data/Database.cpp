@@ -44,7 +44,10 @@ bool Database::open(const ConnectionSettings& settings)
         m_db.setDatabaseName(settings.database);
         m_db.setUserName(settings.user);
         m_db.setPassword(settings.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // The session starts with standard_conforming_strings on: the driver reads the setting
+        // once at open to decide how it writes bound texts, and would double every backslash
+        // of a stored value if it saw the setting off. applySessionSettings() checks it.
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=5;options='-c standard_conforming_strings=on'"));
     } else {
         m_db.setDatabaseName(settings.file);
         // A missing file is refused below rather than created. Another process may hold the

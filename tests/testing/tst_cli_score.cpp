@@ -189,7 +189,7 @@ void TestCliScore::optionsThePageCannotAnswer()
     const CliRun r = runCli(QStringList{"--bank", home.bankFile(), "--test", QString::number(hmid), "--sex", "女",
                                         "--age-months", "120", "--answers", answers} + extra);
     QCOMPARE(r.status, status);
-    QVERIFY2(r.err.startsWith(stderrStart), qPrintable(r.err));
+    QVERIFY2(stderrStart.isEmpty() ? r.err.isEmpty() : r.err.startsWith(stderrStart), qPrintable(r.err));
     QVERIFY2(!r.err.contains(QLatin1String("--sheet")) || extra.contains(QLatin1String("--sheet")), qPrintable(r.err));
     if (status == 0)
         QCOMPARE(r.json().value(QStringLiteral("total")).toDouble(), 10.0);
