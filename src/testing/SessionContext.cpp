@@ -12,14 +12,12 @@ SessionContext& SessionContext::current()
     return context;
 }
 
-static bool s_unsaved = false;
-
 bool unsavedResult()
 {
-    return s_unsaved;
+    return SessionContext::current().resultUnsaved;
 }
 
 void setUnsavedResult(bool value)
 {
-    s_unsaved = value;
+    SessionContext::current().resultUnsaved = value;
 }

@@ -36,6 +36,8 @@ struct SessionContext {
     int maxAge = 0;           // months
     int minAge = 0;           // months
     FactorTable factors;
+    // A runner shows a scored result that no save has stored yet (unsavedResult()).
+    bool resultUnsaved = false;
 
     // The one instance of the process.
     static SessionContext& current();
@@ -43,6 +45,7 @@ struct SessionContext {
     void reset() { *this = SessionContext(); }
 };
 
-// Unsaved-result flag: set when a runner shows a scored result, cleared by a successful save.
+// The unsaved-result flag of the session: set when a runner shows a scored result, cleared by
+// a successful save (saveScoredResult) or a new run.
 bool unsavedResult();
 void setUnsavedResult(bool value);
