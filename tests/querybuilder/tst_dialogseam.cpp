@@ -14,13 +14,16 @@ class TestDialogSeam : public QObject {
 
 private slots:
     // An unscripted question reaches the handler with its text and takes the harmless answer.
-    void unscriptedQuestionsAreReported_data() {
+    void unscriptedQuestionsAreReported_data()
+    {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
         QTest::newRow("yes/no answers no") << int(Dialogs::Buttons::YesNo) << int(Dialogs::Answer::No);
-        QTest::newRow("ok/cancel answers cancel") << int(Dialogs::Buttons::OkCancel) << int(Dialogs::Answer::Cancel);
+        QTest::newRow("ok/cancel answers cancel")
+            << int(Dialogs::Buttons::OkCancel) << int(Dialogs::Answer::Cancel);
     }
-    void unscriptedQuestionsAreReported() {
+    void unscriptedQuestionsAreReported()
+    {
         QFETCH(int, buttons);
         QFETCH(int, answer);
         ScriptedDialogs dialogs;
@@ -40,7 +43,8 @@ private slots:
 
     // The builder's dialog is run by the seam: scripted, it returns what the driver did;
     // unscripted, it is reported and counts as cancelled, never a real modal loop.
-    void queryDialogGoesThroughTheSeam() {
+    void queryDialogGoesThroughTheSeam()
+    {
         TestHome home;
         auto db = home.openInfo();
         ScriptedDialogs dialogs;
@@ -49,7 +53,8 @@ private slots:
         Dialogs::setInstance(&dialogs);
         TZTQueryEx q;
         q.setConnection(db.get());
-        q.addField(QStringLiteral("username"), QStringLiteral("name"), TFieldType::String, QStringLiteral("姓名"));
+        q.addField(QStringLiteral("username"), QStringLiteral("name"), TFieldType::String,
+                   QStringLiteral("姓名"));
         TFormQueryDlg::install(q, nullptr);
 
         QVERIFY(!q.Execute(true));
