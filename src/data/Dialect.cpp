@@ -246,9 +246,13 @@ QString Dialect::connectOptions(int connectTimeoutSeconds) const
         return {};
     // connect_timeout covers the whole open, the server's answer to the start-up message
     // included; keepalives and tcp_user_timeout notice a server whose host has gone away;
-    // statement_timeout ends a statement that a busy server would run for minutes.
+    // statement_timeout ends a statement that a busy server would run for minutes. The session
+    // starts with standard_conforming_strings on: the driver reads the setting once at open to
+    // decide how it writes bound texts, and would double every backslash of a stored value if it
+    // saw the setting off (Database::applySessionSettings() checks it).
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=15;keepalives_interval=5;"
-                          "keepalives_count=3;tcp_user_timeout=20000;options='-c statement_timeout=60000'")
+                          "keepalives_count=3;tcp_user_timeout=20000;"
+                          "options='-c statement_timeout=60000 -c standard_conforming_strings=on'")
         .arg(qMax(2, connectTimeoutSeconds));
 }
 

@@ -36,7 +36,6 @@ struct SessionContext {
     int maxAge = 0;           // months
     int minAge = 0;           // months
     FactorTable factors;
-
     // The unsaved-result flag: false at start, true between a scored result shown by a runner and
     // its successful save. A runner engine raises it when its scoring completes, saveScoredResult
     // lowers it; the inventory's load also lowers it. Nothing else writes it.

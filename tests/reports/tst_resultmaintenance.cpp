@@ -228,6 +228,12 @@ private slots:
         press("factorToggle"); // before typing anything: nothing
         QCOMPARE(toggle->text(), QStringLiteral("保存"));
         QVERIFY(!m_page->factorEditing());
+        // The page decides by its own state, not by what the button reads.
+        toggle->setText(QStringLiteral("修改"));
+        press("factorToggle");
+        QVERIFY(!m_page->factorEditing());
+        QCOMPARE(toggle->text(), QStringLiteral("修改"));
+        toggle->setText(QStringLiteral("保存"));
 
         auto* memo = child<QPlainTextEdit>("factorMemo");
         memo->moveCursor(QTextCursor::End);

@@ -558,4 +558,41 @@ inline void queryPageEdits(Database& db, ScriptedDialogs& dialogs, const QString
     QCOMPARE(rows(db), (Rows{2, 3, 6, 42 + 42 + 27}));
 }
 
+// An over-long text in a grid's row is refused before it is written, the same on both
+// engines, with the grid's own name for the field; the row keeps its values.
+inline void columnLimits(Database& db)
+{
+    using Grid = RegistrationRecords::Grid;
+    db.run(QStringLiteral("insert into usebb (mzh,name,xb,hwno) values (:m,:n,:x,:h)"),
+           {QStringLiteral("L1"), QStringLiteral("王五"), QStringLiteral("男"), 1});
+    db.run(QStringLiteral("insert into usekb (mzh,hwno,tel) values (:m,:h,:t)"), {QStringLiteral("L1"), 1, QStringLiteral("1")});
+    const QVariant child = db.scalar(QStringLiteral("select id from usebb"));
+    const QVariant visit = db.scalar(QStringLiteral("select id from usekb"));
+    RegistrationRecords records(db);
+    struct Case {
+        Grid grid;
+        QVariant id;
+        QVariantList values; // in the order of editableColumns()
+        QString message;
+    };
+    const QString text = QStringLiteral("输入的内容超过了允许的长度(%1最长为%2位),请修改后再保存!");
+    const Case cases[] = {
+        {Grid::Children, child, {QString(51, QChar(0x5b57)), QStringLiteral("男"), QVariant(), 1}, text.arg("姓名").arg(50)},
+        {Grid::Children, child, {QStringLiteral("王五"), QStringLiteral("男女男"), QVariant(), 1}, text.arg("性别").arg(2)},
+        {Grid::Visits, visit, {QString(), QString(), QString(31, QLatin1Char('1')), QString(), QString()}, text.arg("家庭电话").arg(30)},
+        {Grid::Visits, visit, {QString(), QString(), QString(), QString(), QString(101, QChar(0x8def))}, text.arg("家庭地址").arg(100)},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        try {
+            records.update(c.grid, c.id, c.values);
+        } catch (const DbError& e) {
+            shown = records.refusalText(e, c.grid);
+        }
+        QCOMPARE(shown, c.message);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("select name from usebb")).toString(), QStringLiteral("王五"));
+    QCOMPARE(db.scalar(QStringLiteral("select tel from usekb")).toString(), QStringLiteral("1"));
+}
+
 } // namespace RegistrationChecks

@@ -287,6 +287,7 @@ inline void injectionCases(Database& db) {
     QCOMPARE(count(db, QStringLiteral("select count(*) from username")), 2);
     // The value itself is found as a name.
     addSubject(db, QStringLiteral("S3"), value.left(50), QStringLiteral("男"), QDate(2002, 1, 1));
+    QCOMPARE(db.scalar(QStringLiteral("select name from username where id='S3'")).toString(), value.left(50));
     QCOMPARE(searchNames(db, comparison, value.left(50)), QStringList{"S3"});
 }
 

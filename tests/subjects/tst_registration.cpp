@@ -28,6 +28,7 @@ private slots:
 
     void minimalFirstVisit() { RegistrationChecks::minimalFirstVisit(*m_db, *m_dialogs); }
     void answersAsStored() { RegistrationChecks::answersAsStored(*m_db, *m_dialogs); }
+    void columnLimits() { RegistrationChecks::columnLimits(*m_db); }
     void clinicNumberCheck() { RegistrationChecks::clinicNumberCheck(*m_db, *m_dialogs); }
     void followUpWritesTheNextVisit() { RegistrationChecks::followUpWritesTheNextVisit(*m_db, *m_dialogs); }
     void failedSaveLeavesNothing()

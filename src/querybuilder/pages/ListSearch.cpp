@@ -5,7 +5,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
-QTableView* makeListGrid(const QString& objectName, QAbstractItemModel* model, QWidget* parent, int rowHeight) {
+QTableView* makeListGrid(const QString& objectName, QAbstractItemModel* model, QWidget* parent, int rowHeight)
+{
     auto* grid = new QTableView(parent);
     grid->setObjectName(objectName);
     grid->setModel(model);
@@ -20,14 +21,16 @@ QTableView* makeListGrid(const QString& objectName, QAbstractItemModel* model, Q
 }
 
 ListSearch::ListSearch(QWidget* page, Database* db, Configure configure, Statement statement)
-    : m_statement(std::move(statement)) {
+    : m_statement(std::move(statement))
+{
     configure(m_query);
     m_query.setConnection(db);
     TFormQueryDlg::install(m_query, page);
     m_sql = m_statement({});
 }
 
-bool ListSearch::find(const std::function<bool(const QString& sql)>& open) {
+bool ListSearch::find(const std::function<bool(const QString& sql)>& open)
+{
     if (!m_query.Execute(true))
         return false;
     const QString sql = m_statement(m_query.QueryTerm());

@@ -12,7 +12,8 @@ class QTableView;
 class QWidget;
 
 // A grid of whole rows, read-only, one row selectable at a time, without row numbers.
-QTableView* makeListGrid(const QString& objectName, QAbstractItemModel* model, QWidget* parent, int rowHeight = 24);
+QTableView* makeListGrid(const QString& objectName, QAbstractItemModel* model, QWidget* parent,
+                         int rowHeight = 24);
 
 // The search of a list page: the builder configured with the page's fields, its dialog opened
 // over the page, and the list statement in force, which a confirmed search replaces only when

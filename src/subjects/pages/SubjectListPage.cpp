@@ -1,6 +1,6 @@
 // Subject list page: browsing, editing through the fields and record buttons, searching.
 #include "SubjectListPage.h"
-#include "RecordNavigator.h"
+#include "querybuilder/pages/RecordNavigator.h"
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
@@ -252,16 +252,7 @@ SubjectRecord TFrame1::recordFromFields() const {
 void TFrame1::updateNavigator() {
     const bool editing = m_state != State::Browse;
     const bool more = m_row < m_model->rowCount() - 1 || m_model->canFetchMore();
-    m_navigator->setEnabled(RecordNavigator::First, m_row > 0);
-    m_navigator->setEnabled(RecordNavigator::Prior, m_row > 0);
-    m_navigator->setEnabled(RecordNavigator::Next, more);
-    m_navigator->setEnabled(RecordNavigator::Last, more);
-    m_navigator->setEnabled(RecordNavigator::Insert, true);
-    m_navigator->setEnabled(RecordNavigator::Delete, m_row >= 0 || editing);
-    m_navigator->setEnabled(RecordNavigator::Edit, !editing && m_row >= 0);
-    m_navigator->setEnabled(RecordNavigator::Post, editing);
-    m_navigator->setEnabled(RecordNavigator::Cancel, editing);
-    m_navigator->setEnabled(RecordNavigator::Refresh, true);
+    m_navigator->follow(m_row, more, editing);
 }
 
 void TFrame1::navigatorClicked(int button) {

@@ -37,3 +37,16 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
 void RecordNavigator::setEnabled(Button which, bool enabled) {
     m_buttons[which]->setEnabled(enabled);
 }
+
+void RecordNavigator::follow(int row, bool more, bool editing) {
+    setEnabled(First, row > 0);
+    setEnabled(Prior, row > 0);
+    setEnabled(Next, more);
+    setEnabled(Last, more);
+    setEnabled(Insert, true);
+    setEnabled(Delete, row >= 0 || editing);
+    setEnabled(Edit, !editing && row >= 0);
+    setEnabled(Post, editing);
+    setEnabled(Cancel, editing);
+    setEnabled(Refresh, true);
+}

@@ -1,4 +1,4 @@
-// A row of ten record buttons (first … refresh) for a page that edits one row at a time.
+// A row of ten record buttons (first … refresh) for a list page that edits one row at a time.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +14,10 @@ public:
 
     QToolButton* button(Button which) const { return m_buttons[which]; }
     void setEnabled(Button which, bool enabled);
+    // Enables the buttons for where the list stands: row is the current row (-1: none),
+    // more whether rows follow it (held or still to be read), editing whether a row is
+    // being edited or inserted.
+    void follow(int row, bool more, bool editing);
 
 signals:
     void clicked(RecordNavigator::Button which);
