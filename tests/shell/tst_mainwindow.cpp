@@ -211,7 +211,7 @@ void TestMainWindow::catalogueHoldsEachEntryOnce()
     for (const PageEntry& entry : catalog.entries())
         if (!entry.isSeparator())
             names << entry.name;
-    QStringList expected = {"backup", "restore"};
+    QStringList expected = {"backup", "restore", "DataExportPage"};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18})
         expected << QString("TFrame%1").arg(n);
     QStringList sorted = names;
