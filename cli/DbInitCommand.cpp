@@ -1,6 +1,7 @@
 // psydesk-cli db init HOME: makes an empty information database in a program directory.
 #include "CliCommand.h"
 #include "data/Database.h"
+#include "data/DatabaseKind.h"
 #include "data/SqlScript.h"
 
 #include <QDir>
@@ -16,6 +17,16 @@ int runDbInit(const CliInvocation& args)
     QDir().mkpath(home);
     const QString file = QDir(home).filePath(QStringLiteral("vuvurIDIROV.db"));
     if (QFile::exists(file)) {
+        // Left alone either way; but a file that is no information database is not called one.
+        Database existing;
+        ConnectionSettings settings;
+        settings.file = file;
+        settings.readOnly = true;
+        QString why;
+        if (!openDatabaseOfKind(existing, settings, DatabaseKind::Information, &why)) {
+            err << "已有的文件不能用作用户信息数据库 " << why << "\n";
+            return 1;
+        }
         QTextStream(stdout) << "信息数据库已存在: " << file << "\n";
         return 0;
     }

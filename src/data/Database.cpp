@@ -184,7 +184,8 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& params)
 {
     if (m_inTransaction || !m_dialect.isPostgres())
         return runOnce(sql, params);
-    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    static const QRegularExpression firstWord(QStringLiteral("^\\s*(\\w+)"));
+    const QString verb = firstWord.match(sql).captured(1).toLower();
     if (verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete")) {
         QSqlQuery query;
         transaction([&] { query = runOnce(sql, params); });

@@ -77,6 +77,9 @@ void SubjectList::remove(const QString& id) {
 }
 
 QString SubjectList::refusalText(const DbError& error) const {
+    // Not a refusal: the server was away. The next try reconnects.
+    if (error.connectionLost())
+        return QStringLiteral("保存失败，请稍后再保存: ") + error.message();
     switch (error.column().isEmpty() ? m_db.dialect().refusalKind(error.message()) : Dialect::Refusal::TooLong) {
     case Dialect::Refusal::Duplicate:
         return QStringLiteral("用户ID不能重复,该用户ID已经存在!");

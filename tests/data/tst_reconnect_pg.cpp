@@ -80,6 +80,9 @@ void TestReconnectPg::readAfterTheConnectionEnded()
     endConnection();
     QCOMPARE(m_db.rows(QStringLiteral("select * from username")).size(), size_t(1));
     QVERIFY(m_db.scalar(QStringLiteral("select pg_backend_pid()")).toInt() != before);
+    // Written over several lines, as the pages' longer statements are.
+    endConnection();
+    QCOMPARE(m_db.scalar(QStringLiteral("\n  select count(*)\n  from username")).toInt(), 1);
 }
 
 void TestReconnectPg::loneWriteAfterTheConnectionEnded()

@@ -230,6 +230,9 @@ void TestStartup::cliNamesTheFileAndWhy_data()
     QTest::newRow("stats on garbage")
         << QStringList{"stats", "--home", "%HOME%", "tests", "--out", "%HOME%/x.csv"} << false
         << int(Spoil::Garbage) << QStringLiteral("无法打开用户信息数据库 %HOME%/vuvurIDIROV.db: 不是数据库文件");
+    QTest::newRow("db init over an empty file")
+        << QStringList{"db", "init", "%HOME%"} << false << int(Spoil::Empty)
+        << QStringLiteral("已有的文件不能用作用户信息数据库 %HOME%/vuvurIDIROV.db: 文件是空的，不是数据库文件");
     QTest::newRow("export on a damaged file")
         << QStringList{"export", "--home", "%HOME%", "--out", "%HOME%/x.csv"} << false << int(Spoil::Corrupt)
         << QStringLiteral("无法打开用户信息数据库 %HOME%/vuvurIDIROV.db: 数据库文件已损坏");
