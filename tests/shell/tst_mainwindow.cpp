@@ -207,7 +207,7 @@ void TestMainWindow::catalogueHoldsEachEntryOnce()
     for (const PageEntry& entry : catalog.entries())
         if (!entry.isSeparator())
             names << entry.name;
-    QStringList expected = {"backup", "restore"};
+    QStringList expected = {"backup", "restore", "DataExportPage"};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18})
         expected << QString("TFrame%1").arg(n);
     QStringList sorted = names;
@@ -244,7 +244,9 @@ void TestMainWindow::everyBuiltPageOpensAsItsClass()
                                                       : entry.place == Place::TestingButton  ? "btnTesting"
                                                       : entry.place == Place::ResultsButton  ? "btnResults"
                                                                                              : "none");
-        QVERIFY2((act && act->isEnabled()) || (button && button->isEnabled() && button->text() == entry.caption),
+        // An entry hidden by the mode (the network pages in local mode) cannot be triggered.
+        QVERIFY2((act && (act->isEnabled() || !act->isVisible())) ||
+                     (button && button->isEnabled() && button->text() == entry.caption),
                  qPrintable(entry.name));
     }
     QVERIFY(built >= 4);
@@ -262,6 +264,7 @@ void TestMainWindow::oneEntryMakesAPageAndACommand()
         page->setObjectName("sheetPrint");
         return page;
     });
+    catalog.setCommand("restore", {});
     int backups = 0;
     catalog.setCommand("backup", [&backups](const PageContext& context) {
         QVERIFY(context.info);
