@@ -31,7 +31,7 @@ QLineEdit* plainEdit(const char* name, QWidget* parent)
 TFrame8::TFrame8(const PageContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TFrame8"));
-    resize(460, 260);
+    resize(460, 200);
 
     auto* group = new QGroupBox(QStringLiteral("网络数据连接设置"), this);
     group->setObjectName(QStringLiteral("RzGroupBox1"));
@@ -40,6 +40,7 @@ TFrame8::TFrame8(const PageContext& context, QWidget* parent) : QWidget(parent),
     m_user = plainEdit("userEdit", group);
     m_password = plainEdit("passwordEdit", group);
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     form->addRow(QStringLiteral("服务器IP:"), m_server);
     form->addRow(QStringLiteral("登陆用户名:"), m_user);
     form->addRow(QStringLiteral("用户名密码:"), m_password);
@@ -50,6 +51,7 @@ TFrame8::TFrame8(const PageContext& context, QWidget* parent) : QWidget(parent),
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addStretch(1);
 }
 
 void TFrame8::fill()

@@ -16,7 +16,7 @@ TFrame16::TFrame16(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_init(context.config->programDir())
 {
     setObjectName(QStringLiteral("TFrame16"));
-    resize(480, 280);
+    resize(480, 230);
 
     auto* group = new QGroupBox(QStringLiteral("网络数据库初始化"), this);
     group->setObjectName(QStringLiteral("RzGroupBox1"));
@@ -32,9 +32,14 @@ TFrame16::TFrame16(const PageContext& context, QWidget* parent)
     m_user = plainEdit("userEdit");
     m_user->setText(NetworkInit::administrator());
     m_user->setReadOnly(true);
-    m_user->setStyleSheet(QStringLiteral("QLineEdit { background: palette(tool-tip-base); color: palette(tool-tip-text); }"));
+    // Tooltip-coloured, as a field that only shows a value.
+    QPalette shown = m_user->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::ToolTipBase));
+    shown.setColor(QPalette::Text, shown.color(QPalette::ToolTipText));
+    m_user->setPalette(shown);
     m_password = plainEdit("passwordEdit");
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     form->addRow(QStringLiteral("服务器名称或IP:"), m_server);
     form->addRow(QStringLiteral("登陆用户名:"), m_user);
     form->addRow(NetworkInit::administrator() + QStringLiteral("用户密码:"), m_password);
@@ -49,6 +54,7 @@ TFrame16::TFrame16(const PageContext& context, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addStretch(1);
 }
 
 void TFrame16::RzBitBtn1Click()
