@@ -10,6 +10,8 @@ if command -v ccache >/dev/null; then
 fi
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
-# The program directory: the executables, the demo test bank and an empty information database.
+# The program directory: the executables, the demo test bank, an empty information database and
+# the script the network database initialisation runs.
 "$build/bin/psydesk-cli" bank build "$root/data/testbank" "$build/bin/sysinfodb.db"
 "$build/bin/psydesk-cli" db init "$build/bin" >/dev/null
+cp "$root/data/schema/qovinfodb.sql" "$build/bin/qovinfodb.sql"

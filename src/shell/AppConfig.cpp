@@ -130,6 +130,13 @@ bool AppConfig::setValue(const QString& key, const QString& value, QString* erro
     return true;
 }
 
+void AppConfig::setMemoryValue(const QString& key, const QString& value)
+{
+    const QString k = key.toLower();
+    if (m_values.contains(k))
+        m_values[k] = value;
+}
+
 bool AppConfig::isNetworkMode() const
 {
     return value(QStringLiteral("bde")) == QLatin1String("1");

@@ -36,6 +36,10 @@ public:
     // writable) neither changes and *error says why, in Chinese.
     bool setValue(const QString& key, const QString& value, QString* error = nullptr);
 
+    // Changes a value in memory only; a later setValue of the key writes it (the unit picture,
+    // chosen on its page and written by "保存").
+    void setMemoryValue(const QString& key, const QString& value);
+
     // Network mode: bde is "1". Every other value runs the local information database.
     bool isNetworkMode() const;
     // A Chinese message when bde is neither "0" nor "1", else empty.

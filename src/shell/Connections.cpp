@@ -107,6 +107,20 @@ StartupOutcome Connections::start()
     return out;
 }
 
+bool Connections::reopenInfo()
+{
+    return reopenInfo(infoSettings(m_config));
+}
+
+bool Connections::reopenInfo(const ConnectionSettings& settings)
+{
+    m_info.close();
+    if (!openChecked(m_info, settings))
+        return false;
+    m_infoOpenFailed = false;
+    return true;
+}
+
 void Connections::closeAll()
 {
     m_info.close();

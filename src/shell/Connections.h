@@ -55,8 +55,13 @@ public:
     // The start-up steps: the test bank first (a failure skips the rest), then the
     // information database by mode.
     StartupOutcome start();
-    // Set when the first open of the information database failed.
+    // Set when the first open of the information database failed; cleared by a later
+    // successful reopen, since there is then a working connection to go back to.
     bool infoOpenFailed() const { return m_infoOpenFailed; }
+    // Closes the information database and opens it again as the start-up does: on the given
+    // settings, or on the configuration's. The error is then info().lastError().
+    bool reopenInfo();
+    bool reopenInfo(const ConnectionSettings& settings);
     // The information database first, then the test bank.
     void closeAll();
 

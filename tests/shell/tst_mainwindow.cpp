@@ -252,7 +252,9 @@ void TestMainWindow::everyBuiltPageOpensAsItsClass()
                                                       : entry.place == Place::TestingButton  ? "btnTesting"
                                                       : entry.place == Place::ResultsButton  ? "btnResults"
                                                                                              : "none");
-        QVERIFY2((act && act->isEnabled()) || (button && button->isEnabled() && button->text() == entry.caption),
+        // An entry hidden by the mode (the network pages in local mode) cannot be triggered.
+        QVERIFY2((act && (act->isEnabled() || !act->isVisible())) ||
+                     (button && button->isEnabled() && button->text() == entry.caption),
                  qPrintable(entry.name));
     }
     QVERIFY(built >= 4);
@@ -270,6 +272,7 @@ void TestMainWindow::oneEntryMakesAPageAndACommand()
         page->setObjectName("sheetPrint");
         return page;
     });
+    catalog.setCommand("restore", {});
     int backups = 0;
     catalog.setCommand("backup", [&backups](const PageContext& context) {
         QVERIFY(context.info);

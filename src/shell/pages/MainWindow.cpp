@@ -65,6 +65,15 @@ Tmainf::Tmainf(const QString& programDir, PageCatalog catalog, QWidget* parent)
     m_context.applyImeName = [this](QObject* container) {
         ApplyImeName(container, m_config->value(QStringLiteral("imemode")));
     };
+    m_context.configChanged = [this] { showConfiguredTexts(); };
+    m_context.releasePage = [this] {
+        const QString current = m_currentClass;
+        colseframe();
+        // The freed page's queries go now, before the connection closes under them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return current;
+    };
+    m_context.reopenPage = [this](const QString& pageClass) { openPage(pageClass); };
 
     buildInterface();
     showConfiguredTexts();

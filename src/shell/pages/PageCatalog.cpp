@@ -1,6 +1,11 @@
 // The entries of the toolbar and its menus, and the factories of the pages built so far.
 #include "PageCatalog.h"
+#include "ConnectionSettingsPage.h"
 #include "HomePage.h"
+#include "InputMethodPage.h"
+#include "MaintenanceCommands.h"
+#include "NetworkInitPage.h"
+#include "UnitInfoPage.h"
 
 #include "analysis/pages/DataExportPage.h"
 #include "analysis/pages/GroupedSummaryPage.h"
@@ -46,13 +51,13 @@ PageCatalog PageCatalog::standard()
     catalog.add({"TFrame14", "个人单项式报表", Place::ReportsMenu, Shown::Always, makePage<TFrame14>});
     catalog.add({"TFrame6", "个人总项式报表", Place::ReportsMenu, Shown::Always, makePage<TFrame6>});
 
-    catalog.add({"backup", "数据库备份", Place::MaintenanceMenu, Shown::Always, {}, {}});
-    catalog.add({"restore", "数据库还原", Place::MaintenanceMenu, Shown::Always, {}, {}});
+    catalog.add({"backup", "数据库备份", Place::MaintenanceMenu, Shown::Always, {}, MaintenanceCommands::backup});
+    catalog.add({"restore", "数据库还原", Place::MaintenanceMenu, Shown::Always, {}, MaintenanceCommands::restore});
 
-    catalog.add({"TFrame16", "网络数据库初始化", Place::SettingsMenu, Shown::NetworkMode, {}});
-    catalog.add({"TFrame8", "网络数据连接设置", Place::SettingsMenu, Shown::UnlessLocalMode, {}});
-    catalog.add({"TFrame7", "使用单位信息设置", Place::SettingsMenu, Shown::Always, {}});
-    catalog.add({"TFrame17", "中文输入法设置", Place::SettingsMenu, Shown::Always, {}});
+    catalog.add({"TFrame16", "网络数据库初始化", Place::SettingsMenu, Shown::NetworkMode, makePage<TFrame16>});
+    catalog.add({"TFrame8", "网络数据连接设置", Place::SettingsMenu, Shown::UnlessLocalMode, makePage<TFrame8>});
+    catalog.add({"TFrame7", "使用单位信息设置", Place::SettingsMenu, Shown::Always, makePage<TFrame7>});
+    catalog.add({"TFrame17", "中文输入法设置", Place::SettingsMenu, Shown::Always, makePage<TFrame17>});
     return catalog;
 }
 

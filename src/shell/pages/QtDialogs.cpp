@@ -28,7 +28,10 @@ Dialogs::Answer QtDialogs::message(Icon icon, Buttons buttons, const QString& te
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOr(title));
-    box.setText(text);
+    // The messages break their lines with a carriage return as often as with a line feed.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
     box.setTextFormat(Qt::PlainText);
     switch (icon) {
     case Icon::Information:
