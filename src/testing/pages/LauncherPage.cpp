@@ -1,6 +1,10 @@
 // The test launcher page.
 #include "LauncherPage.h"
+#include "CancellationPage.h"
 #include "ChoiceRunnerPage.h"
+#include "ForcedChoicePage.h"
+#include "LifeEventsPage.h"
+#include "PictureMatrixPage.h"
 
 #include "data/Clock.h"
 #include "shell/Dialogs.h"
@@ -170,7 +174,30 @@ void TFrame3::RzBitBtn1Click()
         Dialogs::instance().warning(QStringLiteral("数据库未连接，无法开始测试！"));
         return;
     }
-    ChoiceRunnerPage* page = createChoiceRunnerPage(kind, s.hmid, *m_context.bank, *m_context.info, m_pageArea);
+    QWidget* page = nullptr;
+    std::function<void()> load;
+    auto dedicated = [&](auto* created) {
+        page = created;
+        load = [created] { created->LoadTest(); };
+    };
+    switch (kind) {
+    case RunnerKind::PictureMatrix:
+        dedicated(new PictureMatrixPage(*m_context.bank, *m_context.info, m_pageArea));
+        break;
+    case RunnerKind::LifeEvents:
+        dedicated(new LifeEventsPage(*m_context.bank, *m_context.info, m_pageArea));
+        break;
+    case RunnerKind::ForcedChoice:
+        dedicated(new ForcedChoicePage(*m_context.bank, *m_context.info, m_pageArea));
+        break;
+    case RunnerKind::Cancellation:
+        dedicated(new CancellationPage(*m_context.bank, *m_context.info, m_pageArea));
+        break;
+    default:
+        if (auto* choice = createChoiceRunnerPage(kind, s.hmid, *m_context.bank, *m_context.info, m_pageArea))
+            dedicated(choice);
+        break;
+    }
     if (!page) {
         Dialogs::instance().information(QStringLiteral("本版本尚未提供“") + s.testName + QStringLiteral("”的测试页面(")
                                         + runnerPageClass(kind) + QStringLiteral(")，暂时不能进行此项测试。"));
@@ -180,7 +207,7 @@ void TFrame3::RzBitBtn1Click()
     m_runner = page;
     m_pageArea->layout()->addWidget(page);
     try {
-        page->LoadTest();
+        load();
     } catch (const DbError& e) {
         Dialogs::instance().message(Dialogs::Icon::Error, Dialogs::Buttons::Ok, e.message());
     }
