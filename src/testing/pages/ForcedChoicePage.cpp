@@ -21,9 +21,12 @@ ForcedChoicePage::ForcedChoicePage(Database& bank, Database& info, QWidget* pare
     m_itemGroup = new QGroupBox(QStringLiteral("测试题目:"), this);
     m_itemGroup->setObjectName(QStringLiteral("itemGroup"));
     auto* itemLayout = new QVBoxLayout(m_itemGroup);
+    // Four lines of 18 points have to fit the 176 pixels of the group.
+    itemLayout->setContentsMargins(6, 2, 6, 4);
     m_itemText = new QTextEdit(m_itemGroup);
     m_itemText->setObjectName(QStringLiteral("RzRichEdit1"));
     m_itemText->setReadOnly(true);
+    m_itemText->document()->setDocumentMargin(2);
     itemLayout->addWidget(m_itemText);
     layout->addWidget(m_itemGroup);
 
@@ -100,6 +103,7 @@ void ForcedChoicePage::ShowItem()
     m_itemText->clear();
     for (const QString& line : m_run->itemLines())
         m_itemText->append(line);
+    m_itemText->moveCursor(QTextCursor::Start);
     showRatingChoice(m_most, m_run->currentChoices().most);
     showRatingChoice(m_least, m_run->currentChoices().least);
     m_status.right->setText(m_run->progressText());
