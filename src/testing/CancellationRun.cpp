@@ -95,7 +95,7 @@ void CancellationRun::nextGrid()
     }
     m_state = State::Finished;
     m_ending = Ending::LastGrid;
-    setUnsavedResult(true);
+    m_session.setUnsavedResult(true);
 }
 
 bool CancellationRun::tick()
@@ -113,7 +113,7 @@ bool CancellationRun::tick()
     m_tally.wrong += t.wrong;
     m_state = State::Finished;
     m_ending = Ending::TimeUp;
-    setUnsavedResult(true);
+    m_session.setUnsavedResult(true);
     return true;
 }
 

@@ -135,7 +135,7 @@ ScoreOutcome ForcedChoiceRun::score()
     if (out.complete) {
         m_itemScores = out.itemScores;
         m_scored = true;
-        setUnsavedResult(true);
+        m_session.setUnsavedResult(true);
     } else if (out.unansweredItem > 0) {
         moveTo(out.unansweredItem - 1);
     }

@@ -137,7 +137,7 @@ void PictureMatrixRun::produceResult()
     m_lines << s.testName + QStringLiteral("测试结果：") << QStringLiteral("测试总分：") + numberText(total)
             << QStringLiteral("测试试题数：") + QString::number(n)
             << QStringLiteral("测试平均分：") + numberText(s.average) << QStringLiteral("结论：") + s.conclusion;
-    setUnsavedResult(true);
+    m_session.setUnsavedResult(true);
 }
 
 StoredResult PictureMatrixRun::storedResult() const

@@ -9,7 +9,6 @@
 class TestCancellation : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setUnsavedResult(false); }
     void cleanup();
     void gridTally_data();
     void gridTally();
@@ -116,11 +115,11 @@ void TestCancellation::countdownEndsOnTheTickAfterZero()
     QCOMPARE(run->remaining(), 0);
     QCOMPARE(run->timeText(), QStringLiteral("剩余时间:0秒"));
     QCOMPARE(run->state(), CancellationRun::State::Running);
-    QVERIFY(!unsavedResult());
+    QVERIFY(!m_session.unsavedResult());
     QVERIFY(run->tick());
     QCOMPARE(run->state(), CancellationRun::State::Finished);
     QCOMPARE(run->timeText(), QStringLiteral("时间到，测试结束！"));
-    QVERIFY(unsavedResult());
+    QVERIFY(m_session.unsavedResult());
     QVERIFY(!run->tick());
     QVERIFY(!run->toggle(0));
 }
@@ -182,7 +181,7 @@ void TestCancellation::shortSaveStoresScoreAndThreeRows()
         run->tick(); // + correct 1
     QCOMPARE(run->score(), 3 - 2 - 3);
     auto info = m_home->openInfo();
-    const SaveOutcome saved = saveScoredResult(*info, run->storedResult());
+    const SaveOutcome saved = saveScoredResult(*info, run->storedResult(), m_session);
     QVERIFY(saved.saved);
     const auto header = info->rows(QStringLiteral("select * from jg where id=:p"), {saved.id});
     QCOMPARE(header.at(0).value("sumcount").toDouble(), -2.0);

@@ -72,7 +72,6 @@ static QByteArray figurePng()
 void TestDedicatedPages::init()
 {
     SessionContext::current().reset();
-    setUnsavedResult(false);
     Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(10, 30)));
     m_home = std::make_unique<TestHome>();
     TestBankWriter& bank = m_home->bank();

@@ -11,7 +11,6 @@ enum { A, B, C };
 class TestForcedChoice : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setUnsavedResult(false); }
     void cleanup();
     void key_data();
     void key();
@@ -179,7 +178,7 @@ void TestForcedChoice::scoringRefusals()
     QVERIFY(!out.complete);
     QTEST(out.message, "message");
     QCOMPARE(run->cursor(), item);
-    QVERIFY(!unsavedResult());
+    QVERIFY(!m_session.unsavedResult());
 }
 
 void TestForcedChoice::resultLinesAndSave()
@@ -202,7 +201,7 @@ void TestForcedChoice::resultLinesAndSave()
                                         QStringLiteral("测试平均分：") + QString::number(m_session.average),
                                         QStringLiteral("结论：均衡")}));
     auto info = m_home->openInfo();
-    const SaveOutcome saved = saveScoredResult(*info, run->storedResult());
+    const SaveOutcome saved = saveScoredResult(*info, run->storedResult(), m_session);
     QVERIFY(saved.saved);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmx where jgid=:p"), {saved.id}).toInt(), 4);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx where jgid=:p"), {saved.id}).toInt(), 20);

@@ -33,7 +33,6 @@ private:
 
 void TestLifeEvents::init()
 {
-    setUnsavedResult(false);
 }
 
 void TestLifeEvents::cleanup()
@@ -169,7 +168,7 @@ void TestLifeEvents::scoringRefusals()
     QTEST(out.message, "message");
     QCOMPARE(run->cursor(), gap); // the page shows the item reported
     QVERIFY(!run->scored());
-    QVERIFY(!unsavedResult());
+    QVERIFY(!m_session.unsavedResult());
 }
 
 void TestLifeEvents::resultLinesAndSave()
@@ -184,7 +183,7 @@ void TestLifeEvents::resultLinesAndSave()
     rate(*run, 5, {0, -1, -1, -1});
     const ScoreOutcome out = run->score();
     QVERIFY2(out.complete, qPrintable(out.message));
-    QVERIFY(unsavedResult());
+    QVERIFY(m_session.unsavedResult());
     const QStringList expected{QStringLiteral("本次测试已完成！"),
                                QStringLiteral("姓名：张三"),
                                QStringLiteral("详细测试结果："),
@@ -204,7 +203,7 @@ void TestLifeEvents::resultLinesAndSave()
     QCOMPARE(m_session.factors[4].count, 2);
 
     auto info = m_home->openInfo();
-    const SaveOutcome saved = saveScoredResult(*info, run->storedResult());
+    const SaveOutcome saved = saveScoredResult(*info, run->storedResult(), m_session);
     QVERIFY(saved.saved);
     QCOMPARE(info->scalar(QStringLiteral("select sumcount from jg where id=:p"), {saved.id}).toDouble(), 42.0);
     QCOMPARE(info->scalar(QStringLiteral("select type from jg where id=:p"), {saved.id}).toString(),

@@ -9,7 +9,6 @@
 class TestPictureMatrix : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setUnsavedResult(false); }
     void iqAndGrade_data();
     void iqAndGrade();
     void gradeBands_data();
@@ -98,7 +97,7 @@ void TestPictureMatrix::runScoresSetsAndIq()
     // Set A: 9 of 12 right (items 1, 5, 9 wrong); set B: all 12 right.
     answerAll(run, [](int k) { return !(k == 1 || k == 5 || k == 9); });
     QVERIFY(run.finished());
-    QVERIFY(unsavedResult());
+    QVERIFY(s.unsavedResult());
     QCOMPARE(s.factors[0].count, 12);
     QCOMPARE(s.factors[0].sum, 9.0);
     QCOMPARE(s.factors[0].average, 0.7); // 0.75: an exact half rounds down
@@ -210,7 +209,7 @@ void TestPictureMatrix::storedResultHasNoExplanations()
     QVERIFY(!r.factorExplanations);
     QCOMPARE(int(r.items.size()), 24);
     QCOMPARE(r.maxAverage, 1.0);
-    const SaveOutcome saved = saveScoredResult(*info, r);
+    const SaveOutcome saved = saveScoredResult(*info, r, s);
     QVERIFY(saved.saved);
     const auto factors = info->rows(QStringLiteral("select * from jgmx where jgid=:p order by hmna"), {saved.id});
     QCOMPARE(int(factors.size()), 2);

@@ -77,9 +77,8 @@ void DigitGrid::mousePressEvent(QMouseEvent* event)
 }
 
 CancellationPage::CancellationPage(Database& bank, Database& info, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info)
+    : RunnerPage(RunnerKind::Cancellation, parent), m_bank(bank), m_info(info)
 {
-    setObjectName(QStringLiteral("TFrame108"));
     m_run = std::make_unique<CancellationRun>(bank, SessionContext::current());
     auto* layout = new QVBoxLayout(this);
 
@@ -138,7 +137,6 @@ void CancellationPage::LoadTest()
         return;
     }
     m_loaded = true;
-    m_saved = false;
     m_time->setText(m_run->timeText());
     m_button->setEnabled(true);
     m_button->setText(QStringLiteral("开始测试"));
@@ -177,10 +175,9 @@ void CancellationPage::RzBitBtn1Click()
             m_grid->update();
         }
     } else if (role == QStringLiteral("保存测试")) {
-        const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult());
+        const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), SessionContext::current());
         Dialogs::instance().information(outcome.message);
         if (outcome.saved || outcome.alreadySaved) {
-            m_saved = true;
             m_lastSavedId = outcome.id;
             m_button->setEnabled(false);
         }

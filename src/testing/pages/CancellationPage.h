@@ -3,8 +3,8 @@
 #pragma once
 
 #include "testing/CancellationRun.h"
+#include "testing/pages/RunnerPage.h"
 
-#include <QWidget>
 #include <memory>
 
 class QLabel;
@@ -35,14 +35,15 @@ private:
     const CancellationRun& m_run;
 };
 
-class CancellationPage : public QWidget {
+class CancellationPage : public RunnerPage {
     Q_OBJECT
 public:
     CancellationPage(Database& bank, Database& info, QWidget* parent = nullptr);
 
+    void load() override { LoadTest(); }
+    // The result text is on screen (by the last grid or the time limit).
+    bool scored() const override { return m_run->state() == CancellationRun::State::Finished; }
     void LoadTest();
-    bool isScored() const { return m_run->state() == CancellationRun::State::Finished; }
-    bool hasUnsavedResult() const { return isScored() && !m_saved; }
 
     // Handlers.
     void DrawGrid1MouseDown(int cell);
@@ -60,7 +61,6 @@ private:
     Database& m_info;
     std::unique_ptr<CancellationRun> m_run;
     bool m_loaded = false;
-    bool m_saved = false;
     int m_lastSavedId = 0;
 
     QLabel* m_instruction = nullptr;

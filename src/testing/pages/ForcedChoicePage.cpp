@@ -12,9 +12,8 @@
 #include <QVBoxLayout>
 
 ForcedChoicePage::ForcedChoicePage(Database& bank, Database& info, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info)
+    : RunnerPage(RunnerKind::ForcedChoice, parent), m_bank(bank), m_info(info)
 {
-    setObjectName(QStringLiteral("TFrame105"));
     m_run = std::make_unique<ForcedChoiceRun>(bank, SessionContext::current());
     auto* layout = new QVBoxLayout(this);
 

@@ -4,8 +4,8 @@
 
 #include "testing/ForcedChoiceRun.h"
 #include "testing/pages/RunnerFrame.h"
+#include "testing/pages/RunnerPage.h"
 
-#include <QWidget>
 #include <memory>
 
 class QButtonGroup;
@@ -13,15 +13,15 @@ class QGroupBox;
 class QPushButton;
 class QTextEdit;
 
-class ForcedChoicePage : public QWidget {
+class ForcedChoicePage : public RunnerPage {
     Q_OBJECT
 public:
     ForcedChoicePage(Database& bank, Database& info, QWidget* parent = nullptr);
 
+    void load() override { LoadTest(); }
+    bool scored() const override { return m_run->scored(); }
     void LoadTest();
     void ShowItem();
-    bool isScored() const { return m_run->scored(); }
-    bool hasUnsavedResult() const { return m_run->scored() && unsavedResult(); }
 
     // Handlers.
     void RzRadioGroup2Click(int choice); // 最符合的: 0 A, 1 B, 2 C

@@ -13,9 +13,8 @@
 #include <QVBoxLayout>
 
 LifeEventsPage::LifeEventsPage(Database& bank, Database& info, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info)
+    : RunnerPage(RunnerKind::LifeEvents, parent), m_bank(bank), m_info(info)
 {
-    setObjectName(QStringLiteral("TFrame104"));
     m_run = std::make_unique<LifeEventsRun>(bank, SessionContext::current());
     auto* layout = new QVBoxLayout(this);
 

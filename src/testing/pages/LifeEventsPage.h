@@ -4,8 +4,8 @@
 
 #include "testing/LifeEventsRun.h"
 #include "testing/pages/RunnerFrame.h"
+#include "testing/pages/RunnerPage.h"
 
-#include <QWidget>
 #include <memory>
 
 class QButtonGroup;
@@ -13,15 +13,15 @@ class QGroupBox;
 class QPushButton;
 class QTextEdit;
 
-class LifeEventsPage : public QWidget {
+class LifeEventsPage : public RunnerPage {
     Q_OBJECT
 public:
     LifeEventsPage(Database& bank, Database& info, QWidget* parent = nullptr);
 
+    void load() override { LoadTest(); }
+    bool scored() const override { return m_run->scored(); }
     void LoadTest();
     void ShowItem();
-    bool isScored() const { return m_run->scored(); }
-    bool hasUnsavedResult() const { return m_run->scored() && unsavedResult(); }
 
     // Handlers: a choice in one of the four groups (0-based), navigation, scoring, save.
     void RzRadioGroupClick(LifeEventsRun::Rating rating, int choice);

@@ -17,9 +17,8 @@ static const QString kInstruction = QStringLiteral(
     "        本测验共由72组图片组成，每组图片中均有一小块图片空缺，请从已编号的6个或8个备选图片中选出最适合空缺的一张，使图片完好起来。");
 
 PictureMatrixPage::PictureMatrixPage(Database& bank, Database& info, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info)
+    : RunnerPage(RunnerKind::PictureMatrix, parent), m_bank(bank), m_info(info)
 {
-    setObjectName(QStringLiteral("TFrame101"));
     m_run = std::make_unique<PictureMatrixRun>(bank, SessionContext::current());
 
     auto* layout = new QVBoxLayout(this);

@@ -4,8 +4,8 @@
 
 #include "testing/PictureMatrixRun.h"
 #include "testing/pages/RunnerFrame.h"
+#include "testing/pages/RunnerPage.h"
 
-#include <QWidget>
 #include <memory>
 
 class QGroupBox;
@@ -14,17 +14,17 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
-class PictureMatrixPage : public QWidget {
+class PictureMatrixPage : public RunnerPage {
     Q_OBJECT
 public:
     static constexpr int kButtons = 8;
     PictureMatrixPage(Database& bank, Database& info, QWidget* parent = nullptr);
 
+    void load() override { LoadTest(); }
+    bool scored() const override { return m_run->finished(); }
     void LoadTest();
     void ShowItem();
     void RecordAnswer(const QString& number);
-    bool isScored() const { return m_run->finished(); }
-    bool hasUnsavedResult() const { return m_run->finished() && unsavedResult(); }
 
     // Handlers.
     void RzRadioButtonClick(int option); // 0-based

@@ -38,11 +38,12 @@ QPushButton* makeSaveButton(QWidget* parent)
 
 int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight)
 {
-    if (!scored || !unsavedResult()) {
+    SessionContext& session = SessionContext::current();
+    if (!scored || !session.unsavedResult()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return 0;
     }
-    const SaveOutcome outcome = saveScoredResult(info, result);
+    const SaveOutcome outcome = saveScoredResult(info, result, session);
     if (outcome.saved && statusRight)
         statusRight->setText(QStringLiteral("记录已保存..."));
     Dialogs::instance().information(outcome.message);
