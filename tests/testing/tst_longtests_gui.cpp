@@ -50,9 +50,13 @@ private slots:
     void inventoryValidityRule_data();
     void inventoryValidityRule();
     void resumedInventoryOf420NeverAsksTheStop();
+    void answersBeyondTheItemsAreNotRestoredAndTold();
     void scenarioRatingWholeRoad();
     void scenarioRatingResume_data();
     void scenarioRatingResume();
+    void progressOfAFreshRunStaysAndOthersAreNotAsked();
+    void incompleteInventoryBankIsRefusedAtLoad_data();
+    void incompleteInventoryBankIsRefusedAtLoad();
 
 private:
     // Opens the launcher, picks the subject and the test and presses "开始测试".
@@ -116,8 +120,10 @@ RunnerPage* TestLongTestsGui::start(const QString& subject, const QString& test)
     m_launcher->treeNodeClicked(nodes.first());
     // The launcher's own button; the runner page has an "RzBitBtn1" of its own.
     for (QPushButton* button : m_launcher->findChildren<QPushButton*>("RzBitBtn1"))
-        if (button->text() == QStringLiteral("开始测试"))
-            QTest::mouseClick(button, Qt::LeftButton);
+        if (button->text() == QStringLiteral("开始测试")) {
+            QTest::mouseClick(button, Qt::LeftButton); // frees the earlier runner page
+            break;
+        }
     return m_launcher->runnerPage();
 }
 
@@ -283,6 +289,21 @@ void TestLongTestsGui::resumedInventoryOf420NeverAsksTheStop()
     QCOMPARE(m_dialogs->texts(), QStringList{kResumeQuestion});
 }
 
+void TestLongTestsGui::answersBeyondTheItemsAreNotRestoredAndTold()
+{
+    // Saved against a bank that had more items, or with a code the item no longer has.
+    SavedProgress(*m_info).replace(81, QStringLiteral("P01"),
+                                   {{0, QStringLiteral("ac")}, {1, QStringLiteral("bc")}, {2, QStringLiteral("cc")},
+                                    {566, QStringLiteral("ac")}, {700, QStringLiteral("bc")}, {3, QStringLiteral("dc")}});
+    m_dialogs->pushAnswer(Dialogs::Answer::Ok);
+    InventoryRunnerPage* page = startInventory();
+    QVERIFY(page);
+    QCOMPARE(m_dialogs->texts(), (QStringList{kResumeQuestion, unrestoredAnswersMessage(3)}));
+    QCOMPARE(m_dialogs->shown().back().icon, Dialogs::Icon::Warning);
+    QVERIFY2(itemShown(page).startsWith(QStringLiteral("4、")), qPrintable(itemShown(page)));
+    QCOMPARE(page->inventory()->choice().answers().mid(0, 4), (QStringList{"ac", "bc", "cc", QString()}));
+}
+
 void TestLongTestsGui::scenarioRatingWholeRoad()
 {
     ScenarioRatingPage* page = startScenario();
@@ -371,6 +392,69 @@ void TestLongTestsGui::scenarioRatingResume()
     QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn3"), Qt::LeftButton);
     QVERIFY2(page->scored(), qPrintable(m_dialogs->texts().join('|')));
     QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from testsave")).toInt(), 0);
+}
+
+void TestLongTestsGui::progressOfAFreshRunStaysAndOthersAreNotAsked()
+{
+    addSubject(*m_info, QStringLiteral("K02"), QStringLiteral("小明"), QStringLiteral("男"), QDate(2026, 1, 1));
+    m_launcher->fill();
+    ScenarioRatingPage* page = startScenario();
+    QVERIFY(page);
+    m_dialogs->pushAnswer(Dialogs::Answer::Ok);
+    QTest::mouseClick(page->findChild<QRadioButton*>("rating1"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn4"), Qt::LeftButton);
+    for (int i = 0; i < page->run()->itemCount(); ++i) {
+        QTest::mouseClick(page->findChild<QRadioButton*>("rating1"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn2"), Qt::LeftButton);
+    }
+    QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn3"), Qt::LeftButton);
+    QVERIFY(page->scored());
+    // The run did not start from the stored set: the set stays.
+    QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from testsave where userid='K01'")).toInt(), 1);
+
+    // Another subject starting the same test is not asked about it.
+    m_dialogs->clear();
+    page = qobject_cast<ScenarioRatingPage*>(start(QStringLiteral("小明#K02"), kScenarioName));
+    QVERIFY(page);
+    QCOMPARE(m_dialogs->texts(), QStringList{});
+    QCOMPARE(page->run()->rating(7), ScenarioRatingRun::kUnrated);
+}
+
+void TestLongTestsGui::incompleteInventoryBankIsRefusedAtLoad_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("factors");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("565 items") << 565 << 24 << QStringLiteral("试题只有565道");
+    QTest::newRow("23 factors") << 566 << 23 << QStringLiteral("因子只有23个");
+}
+
+void TestLongTestsGui::incompleteInventoryBankIsRefusedAtLoad()
+{
+    QFETCH(int, items);
+    QFETCH(int, factors);
+    QFETCH(QString, named);
+    TestHome home;
+    writeInventory(home.bank(), items, factors);
+    home.finishBank();
+    auto bank = home.openBank();
+    PageContext context;
+    context.info = m_info.get();
+    context.bank = bank.get();
+    m_launcher = std::make_unique<TFrame3>(context);
+    m_launcher->fill();
+    InventoryRunnerPage* page = startInventory();
+    QVERIFY(page);
+    QCOMPARE(m_dialogs->shown().size(), size_t(1));
+    QCOMPARE(m_dialogs->shown().front().icon, Dialogs::Icon::Warning);
+    QVERIFY2(m_dialogs->lastText().contains(named), qPrintable(m_dialogs->lastText()));
+    QVERIFY(itemShown(page).isEmpty());
+    // Nothing can be answered or scored on it.
+    answerByKeys(page, {'1'});
+    QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn3"), Qt::LeftButton);
+    QVERIFY(!page->scored());
+    QCOMPARE(m_dialogs->shown().size(), size_t(1));
+    m_launcher.reset();
 }
 
 QTEST_MAIN(TestLongTestsGui)
