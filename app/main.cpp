@@ -7,12 +7,15 @@
 #include "shell/pages/SplashWindow.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Calendars and date pickers speak the interface's language whatever the system's is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // The application name stays the executable's own: the instance lock compares the two to
     // tell a live owner from a stale lock.
     QApplication::setApplicationDisplayName(AppConfig::productTitle());

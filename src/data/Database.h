@@ -23,6 +23,31 @@ struct ConnectionSettings {
     QString password;
 };
 
+class Database;
+
+// A statement prepared once and run many times with new parameters (a lookup in a loop).
+// It belongs to the connection that made it and must not outlive it.
+class PreparedStatement {
+public:
+    // Runs it; the query is positioned before its first row. Throws DbError.
+    QSqlQuery& run(const QVariantList& params);
+
+private:
+    friend class Database;
+    PreparedStatement(Database& db, QSqlQuery query, int placeholders)
+        : m_db(&db), m_query(std::move(query)), m_placeholders(placeholders) {}
+    Database* m_db;
+    QSqlQuery m_query;
+    int m_placeholders;
+};
+
+// Rows for one table: a one-row insert in the house style ("insert into t (a,b) values
+// (:x,:y)") and the parameters of each row.
+struct RowInsert {
+    QString sql;
+    std::vector<QVariantList> rows;
+};
+
 class Database {
 public:
     // Each instance owns a uniquely named Qt connection, closed and removed with it.
@@ -52,6 +77,13 @@ public:
     // Runs one statement many times, prepared once (bulk loads). next() fills the parameters
     // of the next execution and returns false when there are no more. Throws DbError.
     void runBatch(const QString& sql, const std::function<bool(QVariantList& params)>& next);
+    // Prepares a statement for repeated runs. Throws DbError.
+    PreparedStatement prepare(const QString& sql);
+    // Writes the rows of one or more tables so that the requests to a server do not grow with
+    // the number of rows: on PostgreSQL all of them as one statement of multi-row inserts, sent
+    // once; on SQLite (in process) each table's statement prepared once and run per row.
+    // Throws DbError; inside a transaction nothing is then kept.
+    void insertRows(const std::vector<RowInsert>& inserts);
 
     // Transactions; a nested call is an error. Throw DbError on failure.
     void begin();
@@ -62,6 +94,11 @@ public:
     void transaction(const std::function<void()>& work);
 
 private:
+    friend class PreparedStatement;
+    void bindAndExec(QSqlQuery& query, int placeholders, const QVariantList& params);
+    // The statement with each "?" replaced by the value as the driver writes it as a literal.
+    QString withLiterals(const QString& prepared, const QVariantList& params) const;
+
     QString m_name;
     QSqlDatabase m_db;
     Dialect m_dialect;

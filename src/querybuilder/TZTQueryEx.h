@@ -4,6 +4,8 @@
 #include "QueryField.h"
 #include "QueryTerms.h"
 
+#include "data/Dialect.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,10 +45,11 @@ public:
     TTerms& Terms() { return m_terms; }
     const TTerms& Terms() const { return m_terms; }
 
-    // The condition text of the current conditions; empty without conditions.
+    // The condition text of the current conditions, in the SQL of the connection's engine;
+    // empty without conditions.
     QString QueryTerm() const;
     static QString renderTerm(const TTerm& term, bool first, const QString& dateDelimiter,
-                              bool bracketTables);
+                              bool bracketTables, const Dialect& dialect = Dialect());
 
     // Runs the dialog (through the runner the page installed). Clears the conditions first
     // unless keep. Returns true when the operator confirmed.
