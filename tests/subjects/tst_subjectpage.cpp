@@ -1,4 +1,5 @@
 // The subject list page driven like an operator: browse, insert, edit, delete, search.
+#include "GridChecks.h"
 #include "SubjectListChecks.h"
 
 #include "data/Clock.h"
@@ -67,6 +68,18 @@ private slots:
         m_dialogs.reset();
         m_db.reset();
         m_home.reset();
+    }
+
+    // Shown at its own size, as the main window shows it, the page has room for every column,
+    // 测试分组 and 家庭住址 included, and for a whole date in the birth date field.
+    void showsEveryColumnAtItsOwnSize() {
+        m_page->adjustSize();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QApplication::processEvents();
+        checkEveryColumnShownWhole(child<QTableView>("subjectGrid"));
+        auto* birth = child<QLineEdit>("birthText");
+        QVERIFY(birth->width() >= birth->fontMetrics().horizontalAdvance(QStringLiteral("2016-06-10")));
     }
 
     void showsTheListAndTheCurrentRow() {

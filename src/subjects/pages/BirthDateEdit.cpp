@@ -48,6 +48,8 @@ BirthDateEdit::BirthDateEdit(QWidget* parent) : QWidget(parent)
     m_edit->setObjectName(QStringLiteral("birthText"));
     m_edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     m_edit->setMaxLength(10);
+    // Room for a whole date, the placeholder included.
+    m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("2016-06-10")) + 20);
     m_edit->setValidator(new DateTextValidator(m_edit));
     // Digits and dashes only: the input method would hold them back as composition.
     m_edit->setAttribute(Qt::WA_InputMethodEnabled, false);

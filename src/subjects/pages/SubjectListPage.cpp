@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
+#include "querybuilder/pages/GridColumns.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
 #include "shell/Dialogs.h"
 
@@ -75,9 +76,9 @@ void TFrame1::buildUi() {
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {110, 110, 60, 110, 130, 90};
-    for (int i = 0; i < 6; ++i)
-        m_grid->setColumnWidth(i, widths[i]);
+    fitGridColumns(m_grid, {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("欧阳某某某"), QStringLiteral("男"),
+                            QStringLiteral("2016-06-10"), QStringLiteral("13912345678"), QStringLiteral("正常组"),
+                            QStringLiteral("某某省某某市某某区某某路")});
     browseLayout->addWidget(m_grid, 1);
     auto* findRow = new QHBoxLayout;
     findRow->addStretch();
