@@ -16,6 +16,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Calendars and date pickers speak the interface's language whatever the system's is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // The application name stays the executable's own: the instance lock compares the two to
     // tell a live owner from a stale lock.
     QApplication::setApplicationDisplayName(AppConfig::productTitle());
@@ -26,8 +28,7 @@ int main(int argc, char** argv)
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPointSize(10);
     QApplication::setFont(font);
-    // Qt's own dialogs (file dialogs, calendars, standard buttons) speak Chinese like the rest.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's own dialogs (file dialogs, standard buttons) speak Chinese like the rest.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,7 +1,9 @@
 // Times scoring and saving one run of a long choice test (566 items, 24 factors) on the local
-// SQLite database and, when a server is given, on PostgreSQL.
+// SQLite database and, when a server is given, on PostgreSQL, where it also counts the round
+// trips of one save (through a counting relay) and compares with a statement per row.
 //   bench_score_save [--runs N] [--pg-port PORT] [--pg-host HOST] [--pg-user USER]
 // The port may also come from PSYDESK_BENCH_PG_PORT. Prints medians in milliseconds and ratios.
+#include "RoundTripCounter.h"
 #include "TestHome.h"
 
 #include "data/ResultStore.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -56,7 +59,37 @@ void writeBenchTest(TestBankWriter& bank)
 struct Timing {
     double scoreMs = 0;
     double saveMs = 0;
+    double rowSaveMs = 0; // the same rows, one statement per row
+    long roundTrips = -1; // of one save; -1 where there is no server
+    long rowRoundTrips = -1;
 };
+
+// The rows of a result written the way saves were written before multi-row inserts: one
+// statement per row, in one transaction.
+void saveRowByRow(Database& db, const StoredResult& r)
+{
+    db.transaction([&] {
+        const QString lock = db.dialect().resultIdLock();
+        if (!lock.isEmpty())
+            db.run(lock);
+        const int id = ResultStore(db).NextResultId();
+        db.run(QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
+                              "values (:p,:o,:i,:u,:y,:t,:l,:k,:j,:g)"),
+               {id, r.userId, r.userName, r.testName, r.savedAt, r.total, r.conclusion, r.average, r.maxAverage,
+                r.itemCount});
+        for (const StoredFactor& f : r.factors)
+            db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) values (:l,:j,:h,:g,:p)"),
+                   {id, f.name, f.sum, f.average, f.explanation});
+        size_t next = 0;
+        db.runBatch(QStringLiteral("insert into jgmxx (jgid,topid,sorc) values (:l,:k,:j)"), [&](QVariantList& params) {
+            if (next == r.items.size())
+                return false;
+            const StoredItem& item = r.items[next++];
+            params = {id, QStringLiteral("题号：%1").arg(item.number), item.score};
+            return true;
+        });
+    });
+}
 
 double median(std::vector<double> values)
 {
@@ -66,7 +99,7 @@ double median(std::vector<double> values)
 }
 
 // Median score and save times over `runs` runs (after two warm-up runs).
-Timing measure(Database& bank, Database& info, int runs)
+Timing measure(Database& bank, Database& info, int runs, StoredResult* sample = nullptr)
 {
     const ChoiceItems items = loadChoiceItems(bank, kHmid);
     QStringList answers;
@@ -75,6 +108,7 @@ Timing measure(Database& bank, Database& info, int runs)
     ResultStore store(info);
     std::vector<double> scoreMs;
     std::vector<double> saveMs;
+    std::vector<double> rowSaveMs;
     for (int run = -2; run < runs; ++run) {
         SessionContext session;
         session.subjectId = QStringLiteral("B0001");
@@ -93,15 +127,46 @@ Timing measure(Database& bank, Database& info, int runs)
         const double scored = timer.nsecsElapsed() / 1e6;
         if (!outcome.complete)
             qFatal("scoring stopped: %s", qPrintable(outcome.message));
+        const StoredResult result = storedResultFromSession(session, outcome.itemScores);
         timer.restart();
-        store.save(storedResultFromSession(session, outcome.itemScores));
+        store.save(result);
         const double saved = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        saveRowByRow(info, result);
+        const double savedByRow = timer.nsecsElapsed() / 1e6;
         if (run >= 0) {
             scoreMs.push_back(scored);
             saveMs.push_back(saved);
+            rowSaveMs.push_back(savedByRow);
         }
+        if (sample)
+            *sample = result;
     }
-    return {median(scoreMs), median(saveMs)};
+    Timing t;
+    t.scoreMs = median(scoreMs);
+    t.saveMs = median(saveMs);
+    t.rowSaveMs = median(rowSaveMs);
+    return t;
+}
+
+// Round trips of one save and of one statement-per-row save, counted by a relay to the server.
+void countRoundTrips(const ConnectionSettings& settings, const StoredResult& result, Timing* t)
+{
+    RoundTripCounter relay(settings.host, settings.port);
+    ConnectionSettings through = settings;
+    through.host = QStringLiteral("127.0.0.1");
+    through.port = relay.port();
+    Database db;
+    if (relay.port() == 0 || !db.open(through)) {
+        std::fprintf(stderr, "cannot count round trips: %s\n", qPrintable(db.lastError()));
+        return;
+    }
+    long before = relay.roundTrips();
+    ResultStore(db).save(result);
+    t->roundTrips = relay.roundTrips() - before;
+    before = relay.roundTrips();
+    saveRowByRow(db, result);
+    t->rowRoundTrips = relay.roundTrips() - before;
 }
 
 // A fresh information database on the server: a copy of the loaded catalog where there is one,
@@ -150,8 +215,10 @@ std::optional<ConnectionSettings> createPgDatabase(const QString& host, int port
 
 void printRow(const char* engine, const Timing& t)
 {
-    std::printf("%-10s %10.2f %10.2f %10.2f %12.1f\n", engine, t.scoreMs, t.saveMs, t.scoreMs + t.saveMs,
-                1000.0 * t.saveMs / (kItems + kFactors + 1));
+    const auto trips = [](long n) { return n < 0 ? std::string("-") : std::to_string(n); };
+    std::printf("%-10s %8.2f %8.2f %8.2f %10.1f %8s %12.2f %10s\n", engine, t.scoreMs, t.saveMs, t.scoreMs + t.saveMs,
+                1000.0 * t.saveMs / (kItems + kFactors + 1), trips(t.roundTrips).c_str(), t.rowSaveMs,
+                trips(t.rowRoundTrips).c_str());
 }
 
 } // namespace
@@ -183,7 +250,8 @@ int main(int argc, char** argv)
 
     std::printf("score + save of one run: %d items, %d factors, %d rows saved (median of %d runs, ms)\n", kItems,
                 kFactors, kItems + kFactors + 1, runs);
-    std::printf("%-10s %10s %10s %10s %12s\n", "engine", "score", "save", "total", "us/row saved");
+    std::printf("%-10s %8s %8s %8s %10s %8s %12s %10s\n", "engine", "score", "save", "total", "us/row", "trips",
+                "row-by-row", "its trips");
     const Timing sqlite = measure(*bank, *local, runs);
     printRow("sqlite", sqlite);
 
@@ -192,7 +260,9 @@ int main(int argc, char** argv)
         if (const auto settings = createPgDatabase(pgHost, pgPort, pgUser)) {
             Database network;
             if (network.open(*settings)) {
-                pg = measure(*bank, network, runs);
+                StoredResult sample;
+                pg = measure(*bank, network, runs, &sample);
+                countRoundTrips(*settings, sample, &*pg);
                 printRow("postgres", *pg);
             } else {
                 std::fprintf(stderr, "cannot open the benchmark database: %s\n", qPrintable(network.lastError()));
@@ -202,9 +272,14 @@ int main(int argc, char** argv)
         std::printf("postgres   (skipped: give --pg-port or PSYDESK_BENCH_PG_PORT)\n");
     }
 
+    std::printf("(trips: round trips to the server of one save, counted by a relay; row-by-row: the same rows\n"
+                " written one statement per row, as saves were written before)\n");
     std::printf("ratio save/score, sqlite:      %.2f\n", sqlite.saveMs / sqlite.scoreMs);
+    std::printf("ratio row-by-row/save, sqlite: %.2f\n", sqlite.rowSaveMs / sqlite.saveMs);
     if (pg) {
         std::printf("ratio save/score, postgres:    %.2f\n", pg->saveMs / pg->scoreMs);
+        std::printf("ratio row-by-row/save, postgres: %.2f (round trips %ld / %ld)\n", pg->rowSaveMs / pg->saveMs,
+                    pg->rowRoundTrips, pg->roundTrips);
         std::printf("ratio postgres/sqlite, save:   %.2f\n", pg->saveMs / sqlite.saveMs);
         std::printf("ratio postgres/sqlite, total:  %.2f\n",
                     (pg->scoreMs + pg->saveMs) / (sqlite.scoreMs + sqlite.saveMs));

@@ -103,7 +103,7 @@ void ResultExport::configureQuery(TZTQueryEx& query)
     query.addField(user, QStringLiteral("xb"), TFieldType::String, QStringLiteral("性别"));
     query.addField(user, QStringLiteral("csdate"), TFieldType::Date, QStringLiteral("出生日期"));
     query.addField(user, QStringLiteral("TESTGROU"), TFieldType::String, QStringLiteral("测试分组"));
-    query.addField(jg, QStringLiteral("timeing"), TFieldType::Date, QStringLiteral("测试时间"));
+    query.addField(jg, QStringLiteral("timeing"), TFieldType::Date, QStringLiteral("测试时间")).setHoldsDateTimes(true);
     query.addField(jg, QStringLiteral("hmna"), TFieldType::String, QStringLiteral("测试项目"));
     query.addField(jg, QStringLiteral("sumcount"), TFieldType::Float, QStringLiteral("总分"));
 }

@@ -4,7 +4,10 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+
 
 static QAtomicInt s_connectionCounter;
 
@@ -213,20 +216,139 @@ QSqlQuery Database::runOnce(const QString& sql, const QVariantList& params)
     // after the first. Read PostgreSQL results whole; SQLite steps through its rows cheaply
     // and keeps them across other statements.
     query.setForwardOnly(!m_dialect.isPostgres());
-    bool ok;
     if (params.isEmpty()) {
-        ok = query.exec(text);
-    } else {
-        ok = query.prepare(text);
-        if (ok) {
-            for (int i = 0; i < params.size(); ++i)
-                query.bindValue(i, m_dialect.bindValue(params.at(i)));
-            ok = query.exec();
+        if (!query.exec(text))
+            fail(query.lastError());
+        return query;
+    }
+    if (!query.prepare(text))
+        fail(query.lastError());
+    bindAndExec(query, placeholders, params);
+    return query;
+}
+
+void Database::bindAndExec(QSqlQuery& query, int placeholders, const QVariantList& params)
+{
+    if (placeholders != params.size())
+        throw DbError(QStringLiteral("参数个数不符: 语句需要 %1 个, 给出 %2 个").arg(placeholders).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, m_dialect.bindValue(params.at(i)));
+    if (!query.exec())
+        fail(query.lastError());
+}
+
+PreparedStatement Database::prepare(const QString& sql)
+{
+    ensureOpen();
+    int placeholders = 0;
+    const QString text = m_dialect.prepare(sql, &placeholders);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(!m_dialect.isPostgres());
+    if (!query.prepare(text))
+        fail(query.lastError());
+    return PreparedStatement(*this, std::move(query), placeholders);
+}
+
+QSqlQuery& PreparedStatement::run(const QVariantList& params)
+{
+    if (!m_db->isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    m_db->bindAndExec(m_query, m_placeholders, params);
+    return m_query;
+}
+
+// "insert into t (a,b) values (:x,:y)" with its value group repeated `rows` times.
+static QString multiRowInsert(const QString& sql, int rows)
+{
+    const qsizetype values = sql.lastIndexOf(QLatin1String("values"), -1, Qt::CaseInsensitive);
+    const qsizetype open = values < 0 ? -1 : sql.indexOf(QLatin1Char('('), values);
+    const qsizetype close = sql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        throw DbError(QStringLiteral("不是单行插入语句: ") + sql);
+    const QString group = sql.mid(open, close - open + 1);
+    QString text = sql.left(open);
+    text.reserve(text.size() + rows * (group.size() + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            text += QLatin1Char(',');
+        text += group;
+    }
+    return text;
+}
+
+void Database::insertRows(const std::vector<RowInsert>& inserts)
+{
+    ensureOpen();
+    if (!m_dialect.isPostgres()) {
+        // SQLite runs in process, so there is no round trip to save: each table's statement is
+        // prepared once and run per row. A multi-row insert would be slower there, since a
+        // statement that writes many rows and may fail on a CHECK keeps a statement journal.
+        for (const RowInsert& insert : inserts) {
+            if (insert.rows.empty())
+                continue;
+            PreparedStatement statement = prepare(insert.sql);
+            for (const QVariantList& row : insert.rows)
+                statement.run(row);
+        }
+        return;
+    }
+    // PostgreSQL: Qt's driver sends each bound statement as PREPARE, EXECUTE and DEALLOCATE,
+    // three round trips, with the values written into EXECUTE as literals by the driver. The
+    // same literals written into one statement make one round trip for every table and row.
+    QStringList statements;
+    for (const RowInsert& insert : inserts) {
+        if (insert.rows.empty())
+            continue;
+        QVariantList params;
+        for (const QVariantList& row : insert.rows)
+            params += row;
+        int placeholders = 0;
+        const QString text = m_dialect.prepare(multiRowInsert(insert.sql, int(insert.rows.size())), &placeholders);
+        if (placeholders != params.size())
+            throw DbError(
+                QStringLiteral("参数个数不符: 语句需要 %1 个, 给出 %2 个").arg(placeholders).arg(params.size()));
+        statements << withLiterals(text, params);
+    }
+    if (statements.isEmpty())
+        return;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(false);
+    if (!query.exec(m_dialect.combinedInserts(statements)))
+        fail(query.lastError());
+}
+
+QString Database::withLiterals(const QString& prepared, const QVariantList& params) const
+{
+    QSqlDriver* driver = m_db.driver();
+    QString out;
+    out.reserve(prepared.size() + params.size() * 8);
+    int next = 0;
+    const qsizetype n = prepared.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = prepared.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text and names are copied as they stand, doubled quotes included.
+            qsizetype j = i + 1;
+            while (j < n && !(prepared.at(j) == c && (j + 1 >= n || prepared.at(j + 1) != c)))
+                j += prepared.at(j) == c ? 2 : 1;
+            out += QStringView(prepared).mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('?') && next < params.size()) {
+            const QVariant value = m_dialect.bindValue(params.at(next++));
+            QSqlField field(QString(), value.metaType());
+            // A null text is NULL, as a bound value is, not an empty text.
+            const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())
+                              || (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull());
+            if (null)
+                field.clear();
+            else
+                field.setValue(value);
+            out += driver->formatValue(field);
+        } else {
+            out += c;
         }
     }
-    if (!ok)
-        fail(query.lastError());
-    return query;
+    return out;
 }
 
 void Database::runBatch(const QString& sql, const std::function<bool(QVariantList& params)>& next)
@@ -240,12 +362,7 @@ void Database::runBatch(const QString& sql, const std::function<bool(QVariantLis
         fail(query.lastError());
     QVariantList params;
     while (next(params)) {
-        if (placeholders != params.size())
-            throw DbError(QStringLiteral("参数个数不符: 语句需要 %1 个, 给出 %2 个").arg(placeholders).arg(params.size()));
-        for (int i = 0; i < params.size(); ++i)
-            query.bindValue(i, m_dialect.bindValue(params.at(i)));
-        if (!query.exec())
-            fail(query.lastError());
+        bindAndExec(query, placeholders, params);
         params.clear();
     }
 }

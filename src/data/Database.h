@@ -25,6 +25,31 @@ struct ConnectionSettings {
     int connectTimeout = 3;  // PostgreSQL: seconds to wait for the server at an open
 };
 
+class Database;
+
+// A statement prepared once and run many times with new parameters (a lookup in a loop).
+// It belongs to the connection that made it and must not outlive it.
+class PreparedStatement {
+public:
+    // Runs it; the query is positioned before its first row. Throws DbError.
+    QSqlQuery& run(const QVariantList& params);
+
+private:
+    friend class Database;
+    PreparedStatement(Database& db, QSqlQuery query, int placeholders)
+        : m_db(&db), m_query(std::move(query)), m_placeholders(placeholders) {}
+    Database* m_db;
+    QSqlQuery m_query;
+    int m_placeholders;
+};
+
+// Rows for one table: a one-row insert in the house style ("insert into t (a,b) values
+// (:x,:y)") and the parameters of each row.
+struct RowInsert {
+    QString sql;
+    std::vector<QVariantList> rows;
+};
+
 class Database {
 public:
     // Each instance owns a uniquely named Qt connection, closed and removed with it.
@@ -66,6 +91,13 @@ public:
     // Runs one statement many times, prepared once (bulk loads). next() fills the parameters
     // of the next execution and returns false when there are no more. Throws DbError.
     void runBatch(const QString& sql, const std::function<bool(QVariantList& params)>& next);
+    // Prepares a statement for repeated runs. Throws DbError.
+    PreparedStatement prepare(const QString& sql);
+    // Writes the rows of one or more tables so that the requests to a server do not grow with
+    // the number of rows: on PostgreSQL all of them as one statement of multi-row inserts, sent
+    // once; on SQLite (in process) each table's statement prepared once and run per row.
+    // Throws DbError; inside a transaction nothing is then kept.
+    void insertRows(const std::vector<RowInsert>& inserts);
 
     // Refuses, before writing, a text longer than its column's declared limit: values are in
     // the order of columns (non-text values are skipped). SQLite would store it and PostgreSQL
@@ -90,6 +122,10 @@ private:
     [[noreturn]] void fail(const QSqlError& error);
     QSqlQuery runOnce(const QString& sql, const QVariantList& params);
     bool worthRetrying(const DbError& error) const;
+    friend class PreparedStatement;
+    void bindAndExec(QSqlQuery& query, int placeholders, const QVariantList& params);
+    // The statement with each "?" replaced by the value as the driver writes it as a literal.
+    QString withLiterals(const QString& prepared, const QVariantList& params) const;
 
     QString m_name;
     QSqlDatabase m_db;

@@ -103,6 +103,15 @@ QString Dialect::dateLiteral(const QDate& date) const
     return QStringLiteral("'%1'").arg(text);
 }
 
+QString Dialect::dayOf(const QString& expr) const
+{
+    // SQLite keeps date-times as "yyyy-MM-dd HH:mm:ss" text, which date() cuts to the day's
+    // text; PostgreSQL casts a timestamp to its date and reads the quoted day as a date.
+    if (isPostgres())
+        return QStringLiteral("cast(%1 as date)").arg(expr);
+    return QStringLiteral("date(%1)").arg(expr);
+}
+
 QVariant Dialect::bindValue(const QVariant& value) const
 {
     if (value.isNull())
@@ -146,6 +155,17 @@ QList<Dialect::SessionSetting> Dialect::sessionSettings(bool readOnly) const
     if (readOnly)
         return {};
     return {{QStringLiteral("PRAGMA foreign_keys=ON"), QStringLiteral("PRAGMA foreign_keys"), QStringLiteral("1")}};
+}
+
+QString Dialect::combinedInserts(const QStringList& inserts) const
+{
+    Q_ASSERT(isPostgres() || inserts.size() <= 1);
+    QString text;
+    for (int i = 0; i + 1 < inserts.size(); ++i)
+        text += (i == 0 ? QStringLiteral("with ") : QStringLiteral(", ")) + QStringLiteral("w%1 as (%2)").arg(i).arg(inserts.at(i));
+    if (!inserts.isEmpty())
+        text += (inserts.size() > 1 ? QStringLiteral(" ") : QString()) + inserts.last();
+    return text;
 }
 
 QString Dialect::resultIdLock() const

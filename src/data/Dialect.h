@@ -40,6 +40,8 @@ public:
     QString currentYear() const;
     // A date literal for the given day.
     QString dateLiteral(const QDate& date) const;
+    // The day of a date or date-time expression, comparable with a quoted 'yyyy-MM-dd'.
+    QString dayOf(const QString& expr) const;
     // Makes a bound value suitable for this engine. Date-times are written as local wall-clock
     // text "yyyy-MM-dd HH:mm:ss" on both engines (the PostgreSQL driver would otherwise send
     // them as UTC and the server would store them shifted by its own zone); dates as
@@ -57,6 +59,9 @@ public:
     // doubling only the apostrophes, and a server running with standard_conforming_strings
     // off would let a typed \' end the literal.
     QList<SessionSetting> sessionSettings(bool readOnly) const;
+    // Several insert statements as one statement (PostgreSQL: all but the last as data-modifying
+    // WITH parts). Any failing part fails the whole. PostgreSQL only: SQLite has no such form.
+    QString combinedInserts(const QStringList& inserts) const;
     // A statement that serialises result-id allocation inside a transaction, or empty.
     QString resultIdLock() const;
     // One page of a list statement's rows in the order of a unique, non-null key column: at

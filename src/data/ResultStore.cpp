@@ -14,33 +14,37 @@ void ResultStore::insertRows(int id, const StoredResult& r)
     // each engine would have to guess at.
     QDateTime stamp = (r.savedAt.isValid() ? r.savedAt : Clock::now()).toLocalTime();
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute()));
+    RowInsert header;
     if (r.scoreOnly)
-        m_db.run(QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount) values (:p,:o,:i,:u,:y,:t)"),
-                 {id, r.userId, r.userName, r.testName, stamp, r.total});
+        header = {QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount) values (:p,:o,:i,:u,:y,:t)"),
+                  {{id, r.userId, r.userName, r.testName, stamp, r.total}}};
     else
-        m_db.run(QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
-                                "values (:p,:o,:i,:u,:y,:t,:l,:k,:j,:g)"),
-                 {id, r.userId, r.userName, r.testName, stamp, r.total, r.conclusion, r.average, r.maxAverage,
-                  r.itemCount});
+        header = {QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
+                                 "values (:p,:o,:i,:u,:y,:t,:l,:k,:j,:g)"),
+                  {{id, r.userId, r.userName, r.testName, stamp, r.total, r.conclusion, r.average, r.maxAverage,
+                    r.itemCount}}};
+    RowInsert factors;
+    if (r.scoreOnly)
+        factors.sql = QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:l,:j,:h)");
+    else if (r.factorExplanations)
+        factors.sql = QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) values (:l,:j,:h,:g,:p)");
+    else
+        factors.sql = QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount) values (:l,:j,:h,:g)");
     for (const StoredFactor& f : r.factors) {
         if (r.scoreOnly)
-            m_db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:l,:j,:h)"), {id, f.name, f.sum});
+            factors.rows.push_back({id, f.name, f.sum});
         else if (r.factorExplanations)
-            m_db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) values (:l,:j,:h,:g,:p)"),
-                     {id, f.name, f.sum, f.average, f.explanation});
+            factors.rows.push_back({id, f.name, f.sum, f.average, f.explanation});
         else
-            m_db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount) values (:l,:j,:h,:g)"),
-                     {id, f.name, f.sum, f.average});
+            factors.rows.push_back({id, f.name, f.sum, f.average});
     }
-    // A long inventory has hundreds of item rows: prepare their statement once.
-    size_t next = 0;
-    m_db.runBatch(QStringLiteral("insert into jgmxx (jgid,topid,sorc) values (:l,:k,:j)"), [&](QVariantList& params) {
-        if (next == r.items.size())
-            return false;
-        const StoredItem& item = r.items[next++];
-        params = {id, QStringLiteral("题号：%1").arg(item.number), item.score};
-        return true;
-    });
+    RowInsert items{QStringLiteral("insert into jgmxx (jgid,topid,sorc) values (:l,:k,:j)"), {}};
+    items.rows.reserve(r.items.size());
+    for (const StoredItem& item : r.items)
+        items.rows.push_back({id, QStringLiteral("题号：%1").arg(item.number), item.score});
+    // A long inventory has hundreds of item rows: they go as multi-row inserts, so that a save
+    // costs the same few requests to a database server whatever the number of items.
+    m_db.insertRows({header, factors, items});
 }
 
 int ResultStore::save(const StoredResult& result)

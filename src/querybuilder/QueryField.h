@@ -89,6 +89,9 @@ public:
     void setNumericDigits(quint16 digits) { m_numericDigits = digits; }
     int StringLength() const { return m_stringLength; }
     void setStringLength(int length) { m_stringLength = length; }
+    // A date field over a column that holds date and time: its conditions compare the day.
+    bool HoldsDateTimes() const { return m_holdsDateTimes; }
+    void setHoldsDateTimes(bool on) { m_holdsDateTimes = on; }
 
     // The select list split into values and captions.
     static QString selectValue(const QString& line);
@@ -109,4 +112,5 @@ private:
     double m_numericMax = 999999;
     quint16 m_numericDigits = 4;
     int m_stringLength = -1;
+    bool m_holdsDateTimes = false;
 };

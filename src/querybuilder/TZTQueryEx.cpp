@@ -50,11 +50,16 @@ QString TZTQueryEx::renderTerm(const TTerm& term, bool first, const QString& dat
         text += QLatin1Char(' ') + term.logic + QLatin1Char(' ');
     const QString table = bracketTables ? QLatin1Char('[') + term.field->TableName() + QLatin1Char(']')
                                         : term.field->TableName();
-    text += QLatin1Char(' ') + table + QLatin1Char('.') + term.field->FieldName() + QLatin1Char(' ');
+    const TFieldType type = term.field->FieldType();
+    QString column = table + QLatin1Char('.') + term.field->FieldName();
+    // A day typed for a column of date-times means that whole day: "=" finds any time on it,
+    // ">" the days after it.
+    if (type == TFieldType::Date && term.field->HoldsDateTimes())
+        column = dialect.dayOf(column);
+    text += QLatin1Char(' ') + column + QLatin1Char(' ');
     const bool like = term.op == QLatin1String("LIKE") || term.op == QLatin1String("NOT LIKE");
     text += QLatin1Char(' ') + (like ? dialect.likeOperator(term.op == QLatin1String("NOT LIKE")) : term.op)
             + QLatin1Char(' ');
-    const TFieldType type = term.field->FieldType();
     QString delimiter;
     if (isTextType(type))
         delimiter = QStringLiteral("'");
@@ -72,11 +77,11 @@ QString TZTQueryEx::renderTerm(const TTerm& term, bool first, const QString& dat
 QString TZTQueryEx::QueryTerm() const {
     QString text;
     bool first = true;
+    const Dialect dialect = m_connection ? m_connection->dialect() : Dialect();
     for (const TTerm& term : m_terms) {
         if (!term.field)
             continue;
-        text += renderTerm(term, first, m_dateTimeCompart, m_tabNameHasbracket,
-                           m_connection ? m_connection->dialect() : Dialect());
+        text += renderTerm(term, first, m_dateTimeCompart, m_tabNameHasbracket, dialect);
         first = false;
     }
     return text;

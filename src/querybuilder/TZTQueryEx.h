@@ -5,6 +5,8 @@
 #include "QueryTerms.h"
 #include "data/Dialect.h"
 
+#include "data/Dialect.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,7 +46,8 @@ public:
     TTerms& Terms() { return m_terms; }
     const TTerms& Terms() const { return m_terms; }
 
-    // The condition text of the current conditions; empty without conditions.
+    // The condition text of the current conditions, in the SQL of the connection's engine;
+    // empty without conditions.
     QString QueryTerm() const;
     // The dialect (that of the connection) decides how LIKE compares: case-insensitive on
     // both engines.

@@ -23,7 +23,8 @@ void ResultMaintenance::configureQuery(TZTQueryEx& query) {
     query.addField(table, QStringLiteral("id"), TFieldType::Integer, QStringLiteral("测试ID"));
     query.addField(table, QStringLiteral("userid"), TFieldType::String, QStringLiteral("用户ID"));
     query.addField(table, QStringLiteral("username"), TFieldType::String, QStringLiteral("用户姓名"));
-    query.addField(table, QStringLiteral("timeing"), TFieldType::Date, QStringLiteral("测试时间"));
+    query.addField(table, QStringLiteral("timeing"), TFieldType::Date, QStringLiteral("测试时间"))
+        .setHoldsDateTimes(true);
     query.addField(table, QStringLiteral("hmna"), TFieldType::String, QStringLiteral("测试项目"));
 }
 

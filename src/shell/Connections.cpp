@@ -115,7 +115,7 @@ bool Connections::reopenInfo()
 bool Connections::reopenInfo(const ConnectionSettings& settings)
 {
     m_info.close();
-    if (!openChecked(m_info, settings))
+    if (!openDatabaseOfKind(m_info, settings, DatabaseKind::Information, nullptr))
         return false;
     m_infoOpenFailed = false;
     return true;

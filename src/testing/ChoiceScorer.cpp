@@ -43,11 +43,10 @@ ScoreOutcome ChoiceScorer::ScoreTest(const ChoiceItems& items, const QStringList
         }
     } else {
         for (tmx& f : s.factors)
-            for (int j = 1; j <= n; ++j)
-                if (f.contains(j)) {
-                    f.sum += I[j - 1];
-                    f.count += 1;
-                }
+            for (int j : f.itemsUpTo(n)) {
+                f.sum += I[j - 1];
+                f.count += 1;
+            }
     }
 
     NormLookup norms(m_bank);

@@ -11,12 +11,16 @@ void NormLookup::prepare(int hmid, double age, const QString& sex)
 
 std::optional<QString> NormLookup::lookup(const QString& name, double value)
 {
-    QSqlQuery q = m_bank.run(QStringLiteral("select * from [account] where name=:i and min<=:o and max>:p and hmid=:j "
-                                            "and agemin<=:s and agemax>=:d and xb like :w"),
-                             {name, value, value, m_hmid, m_age, m_age, m_sexPattern});
+    if (!m_statement)
+        m_statement = m_bank.prepare(QStringLiteral("select * from [account] where name=:i and min<=:o and max>:p "
+                                                    "and hmid=:j and agemin<=:s and agemax>=:d and xb like :w"));
+    QSqlQuery& q = m_statement->run({name, value, value, m_hmid, m_age, m_age, m_sexPattern});
+    std::optional<QString> text;
     if (q.next())
-        return q.value(QStringLiteral("explain")).toString();
-    return std::nullopt;
+        text = q.value(QStringLiteral("explain")).toString();
+    // Let the engine go of the statement's rows until the next lookup.
+    q.finish();
+    return text;
 }
 
 static tmx factorFromRecord(const QSqlRecord& r)

@@ -15,6 +15,8 @@ public:
 
 private:
     Database& m_bank;
+    // Prepared at the first lookup and kept for the lookups of the same scoring.
+    std::optional<PreparedStatement> m_statement;
     int m_hmid = 0;
     double m_age = 0;
     QString m_sexPattern;

@@ -14,6 +14,9 @@ struct tmx {
     QString itemList;    // hmez.topid: ",1,2,3,"
 
     bool contains(int item) const;
+    // The items 1..itemCount that contains() accepts, ascending: the list read once instead
+    // of searched once per item.
+    QVector<int> itemsUpTo(int itemCount) const;
 };
 
 using FactorTable = QVector<tmx>;

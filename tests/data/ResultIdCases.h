@@ -130,6 +130,98 @@ inline void shorterSavesLeaveColumnsNull(Database& db)
         2);
 }
 
+// Values that a statement must carry as they are: quotes, backslashes, SQL words, line breaks,
+// empty texts, doubles that only their shortest exact form gives back.
+inline StoredResult awkwardResult(int items)
+{
+    StoredResult r;
+    r.userId = QStringLiteral("Q'1\\");
+    r.userName = QStringLiteral("O'Brien \\' or 1=1 --");
+    r.testName = QStringLiteral("引号'与反斜杠\\量表;");
+    r.savedAt = QDateTime(QDate(2026, 12, 11), QTime(10, 30));
+    r.total = 123456789.123456789;
+    r.conclusion = QStringLiteral("第一行\n第二行\t'\\'%_;\"?$1 ");
+    r.average = 0.1;
+    r.maxAverage = -2.5;
+    r.itemCount = items;
+    const double sums[] = {1.0 / 3, -0.0, 1e-300, 2.5e20, 0, -7.25};
+    for (int k = 0; k < 24; ++k)
+        r.factors.push_back({QStringLiteral("因子'%1\\").arg(k), sums[k % 6] * (k + 1), sums[(k + 1) % 6] / 3,
+                             k % 3 == 0 ? QString() : QStringLiteral("说明 %1 ? :p '' \\n").arg(k)});
+    for (int k = 1; k <= items; ++k)
+        r.items.push_back({k, k % 5 == 0 ? -k / 7.0 : k / 7.0});
+    return r;
+}
+
+// What saves wrote before multi-row inserts: one statement per row.
+inline void saveRowByRow(Database& db, int id, const StoredResult& r)
+{
+    db.transaction([&] {
+        db.run(QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
+                              "values (:p,:o,:i,:u,:y,:t,:l,:k,:j,:g)"),
+               {id, r.userId, r.userName, r.testName, r.savedAt, r.total, r.conclusion, r.average, r.maxAverage,
+                r.itemCount});
+        for (const StoredFactor& f : r.factors)
+            db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) values (:l,:j,:h,:g,:p)"),
+                   {id, f.name, f.sum, f.average, f.explanation});
+        for (const StoredItem& item : r.items)
+            db.run(QStringLiteral("insert into jgmxx (jgid,topid,sorc) values (:l,:k,:j)"),
+                   {id, QStringLiteral("题号：%1").arg(item.number), item.score});
+    });
+}
+
+// Every stored value of a result but its ids, in row order, exactly (doubles to the last bit).
+inline QStringList storedValues(Database& db, int id)
+{
+    QStringList out;
+    auto add = [&out](const QSqlRecord& r, const QStringList& skip) {
+        QStringList values;
+        for (int c = 0; c < r.count(); ++c) {
+            if (skip.contains(r.fieldName(c), Qt::CaseInsensitive))
+                continue;
+            const QVariant v = r.value(c);
+            if (v.isNull())
+                values << QStringLiteral("NULL");
+            else if (v.typeId() == QMetaType::Double)
+                values << QString::number(v.toDouble(), 'g', 17);
+            else
+                values << v.toString();
+        }
+        out << values.join(QLatin1Char('|'));
+    };
+    for (const QSqlRecord& r : db.rows(QStringLiteral("select * from jg where id=:p"), {id}))
+        add(r, {QStringLiteral("id")});
+    for (const QSqlRecord& r : db.rows(QStringLiteral("select * from jgmx where jgid=:p order by id"), {id}))
+        add(r, {QStringLiteral("id"), QStringLiteral("jgid")});
+    for (const QSqlRecord& r : db.rows(QStringLiteral("select * from jgmxx where jgid=:p order by id"), {id}))
+        add(r, {QStringLiteral("id"), QStringLiteral("jgid")});
+    return out;
+}
+
+// A save sends its rows as multi-row inserts; what it stores is what a statement per row
+// stores, value for value, and nothing in a value can change the statement.
+inline void multiRowSaveStoresWhatRowByRowStores(Database& db)
+{
+    for (int items : {1, 566}) {
+        const StoredResult r = awkwardResult(items);
+        ResultStore store(db);
+        const int saved = store.save(r);
+        const int reference = saved + 1000;
+        saveRowByRow(db, reference, r);
+        const QStringList a = storedValues(db, saved);
+        const QStringList b = storedValues(db, reference);
+        QCOMPARE(int(a.size()), 1 + 24 + items);
+        QCOMPARE(a, b);
+        QCOMPARE(db.scalar(QStringLiteral("select username from jg where id=:p"), {saved}).toString(), r.userName);
+        QCOMPARE(db.scalar(QStringLiteral("select type from jg where id=:p"), {saved}).toString(), r.conclusion);
+        QCOMPARE(db.scalar(QStringLiteral("select sumcount from jg where id=:p"), {saved}).toDouble(), r.total);
+        QCOMPARE(db.scalar(QStringLiteral("select type from jgmx where jgid=:p order by id"), {saved}).isNull(), true);
+    }
+    // Nothing else was written: two saves and their two references.
+    QCOMPARE(count(db, QStringLiteral("jg")), 4);
+    QCOMPARE(count(db, QStringLiteral("jgmxx")), 2 * (1 + 566));
+}
+
 inline void addRollbackColumns()
 {
     QTest::addColumn<QString>("dropped"); // the table whose inserts the database refuses

@@ -23,6 +23,11 @@ private slots:
         TestHome home;
         ResultIdCases::shorterSavesLeaveColumnsNull(*home.openInfo());
     }
+    void multiRowSaveStoresWhatRowByRowStores()
+    {
+        TestHome home;
+        ResultIdCases::multiRowSaveStoresWhatRowByRowStores(*home.openInfo());
+    }
     void refusedSaveLeavesNothing_data()
     {
         ResultIdCases::addRollbackColumns();

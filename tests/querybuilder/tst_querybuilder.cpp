@@ -1,4 +1,5 @@
 // Condition model of the query builder: rendering, captions, value checks, list moves, fields.
+#include "DaySearchCases.h"
 #include "TestHome.h"
 
 #include "querybuilder/DateEditRules.h"
@@ -477,6 +478,26 @@ private slots:
         state.typeChar(QLatin1Char('2'));
         state.typeChar(QLatin1Char('9')); // 2999 stays within the range
         QCOMPARE(state.date(), QDate(2999, 1, 1));
+    }
+
+    // A day searched on a column of date-times (SQLite keeps them as text with the time).
+    void findsWholeDays_data() {
+        DaySearchCases::addColumns();
+        DaySearchCases::addRows();
+    }
+    void findsWholeDays() {
+        TestHome home;
+        DaySearchCases::findsWholeDays(*home.openInfo());
+    }
+    void rendersTheDayOfADateTimeColumnPerEngine() {
+        TZTQueryEx q;
+        TField& f = q.addField(QStringLiteral("jg"), QStringLiteral("timeing"), TFieldType::Date);
+        f.setHoldsDateTimes(true);
+        q.Terms().add(term(q, 0, 0, QStringLiteral("2026-12-11")));
+        QCOMPARE(TZTQueryEx::renderTerm(q.Terms().at(0), true, QStringLiteral("'"), false, Dialect::sqlite()),
+                 QStringLiteral(" date(jg.timeing)  =  '2026-12-11' \r"));
+        QCOMPARE(TZTQueryEx::renderTerm(q.Terms().at(0), true, QStringLiteral("'"), false, Dialect::postgres()),
+                 QStringLiteral(" cast(jg.timeing as date)  =  '2026-12-11' \r"));
     }
 };
 

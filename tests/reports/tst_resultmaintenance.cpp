@@ -1,4 +1,5 @@
 // Result maintenance driven like an operator: list, factor rows, find, delete, edits.
+#include "GridChecks.h"
 #include "TestHome.h"
 
 #include "data/LazyQueryModel.h"
@@ -94,6 +95,19 @@ private slots:
         QCOMPARE(m_page->factorModel()->rowCount(), 3);
         QCOMPARE(m_page->factorModel()->index(2, 1).data().toString(), QStringLiteral("因子3"));
         QCOMPARE(child<QPlainTextEdit>("conclusionMemo")->toPlainText(), QStringLiteral("总分正常"));
+    }
+
+    // Shown at its own size, as the main window shows it, the page has room for every column
+    // of both grids, from 测试ID to 报告人.
+    void showsEveryColumnAtItsOwnSize() {
+        m_page = std::make_unique<TFrame2>(PageContext{m_db.get(), nullptr, nullptr});
+        m_page->adjustSize();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        m_page->fill();
+        QApplication::processEvents();
+        checkEveryColumnShownWhole(child<QTableView>("resultGrid"));
+        checkEveryColumnShownWhole(child<QTableView>("factorGrid"));
     }
 
     void emptyTable() {

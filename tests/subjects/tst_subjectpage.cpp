@@ -1,13 +1,16 @@
 // The subject list page driven like an operator: browse, insert, edit, delete, search.
+#include "GridChecks.h"
 #include "SubjectListChecks.h"
 
+#include "data/Clock.h"
 #include "data/LazyQueryModel.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
+#include "subjects/pages/BirthDateEdit.h"
 #include "subjects/pages/SubjectListPage.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,10 +63,23 @@ private slots:
     }
     void cleanup() {
         scriptedDialogs().clear();
+        Clock::setFixed({});
         m_page.reset();
         m_dialogs.reset();
         m_db.reset();
         m_home.reset();
+    }
+
+    // Shown at its own size, as the main window shows it, the page has room for every column,
+    // 测试分组 and 家庭住址 included, and for a whole date in the birth date field.
+    void showsEveryColumnAtItsOwnSize() {
+        m_page->adjustSize();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QApplication::processEvents();
+        checkEveryColumnShownWhole(child<QTableView>("subjectGrid"));
+        auto* birth = child<QLineEdit>("birthText");
+        QVERIFY(birth->width() >= birth->fontMetrics().horizontalAdvance(QStringLiteral("2016-06-10")));
     }
 
     void showsTheListAndTheCurrentRow() {
@@ -79,7 +95,7 @@ private slots:
         QCOMPARE(child<QLineEdit>("idEdit")->text(), QStringLiteral("A1"));
         QCOMPARE(child<QLineEdit>("nameEdit")->text(), QStringLiteral("张三"));
         QCOMPARE(child<QComboBox>("sexBox")->currentText(), QStringLiteral("男"));
-        QCOMPARE(child<QDateEdit>("birthEdit")->date(), QDate(1990, 1, 1));
+        QCOMPARE(child<BirthDateEdit>("birthEdit")->date(), QDate(1990, 1, 1));
 
         grid->setCurrentIndex(grid->model()->index(2, 1));
         QCOMPARE(child<QLineEdit>("idEdit")->text(), QStringLiteral("C3"));
@@ -113,7 +129,7 @@ private slots:
         typeInto("telEdit", QStringLiteral("5551234"));
         child<QComboBox>("sexBox")->setCurrentIndex(1);
         child<QComboBox>("groupBox")->setCurrentIndex(1);
-        child<QDateEdit>("birthEdit")->setDate(QDate(2015, 8, 9));
+        QTest::keyClicks(child<QLineEdit>("birthText"), QStringLiteral("2015-08-09"));
         nav("navPost");
         QCOMPARE(m_dialogs->texts(), QStringList());
         QCOMPARE(m_page->state(), TFrame1::State::Browse);
@@ -129,6 +145,95 @@ private slots:
         QCOMPARE(cell(m_page->currentRow(), 3), QStringLiteral("2015-08-09"));
         nav("navRefresh");
         QCOMPARE(m_page->model()->rowCount(), 4);
+    }
+
+    // A new subject's birth date is typed into an empty field, as the operator writes it.
+    void typesTheBirthDateOfANewSubject_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("yyyy-mm-dd") << "2016-06-10" << "2016-06-10" << QDate(2016, 6, 10);
+        QTest::newRow("digits only") << "20160610" << "2016-06-10" << QDate(2016, 6, 10);
+        QTest::newRow("short parts") << "2016-6-1" << "2016-06-01" << QDate(2016, 6, 1);
+        QTest::newRow("slashes") << "2016/06/10" << "2016-06-10" << QDate(2016, 6, 10);
+        QTest::newRow("letters are not taken") << "2016a-06-10" << "2016-06-10" << QDate(2016, 6, 10);
+        QTest::newRow("left empty") << "" << "" << QDate();
+    }
+    void typesTheBirthDateOfANewSubject() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QDate, stored);
+        nav("navInsert");
+        auto* birth = child<BirthDateEdit>("birthEdit");
+        auto* text = child<QLineEdit>("birthText");
+        // "No date yet" shows nothing, not a stand-in date.
+        QCOMPARE(text->text(), QString());
+        QVERIFY(!birth->date().isValid());
+        typeInto("idEdit", QStringLiteral("N5"));
+        typeInto("nameEdit", QStringLiteral("钱七"));
+        QTest::keyClicks(text, typed);
+        QCOMPARE(birth->date(), stored);
+        nav("navPost");
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(m_page->state(), TFrame1::State::Browse);
+        const QVariant csdate =
+            m_db->scalar(QStringLiteral("select csdate from username where id=:i"), {QStringLiteral("N5")});
+        QCOMPARE(variantToDate(csdate), stored);
+        QCOMPARE(csdate.isNull(), !stored.isValid());
+        QCOMPARE(text->text(), shown); // the saved row, shown in the one form
+    }
+
+    // A date that is no date is refused with a message, and nothing typed is lost.
+    void refusesABirthDateThatIsNoDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("month 13") << "2016-13-01";
+        QTest::newRow("30 February") << "2016-02-30";
+        QTest::newRow("unfinished") << "2016-06";
+    }
+    void refusesABirthDateThatIsNoDate() {
+        QFETCH(QString, typed);
+        nav("navInsert");
+        typeInto("idEdit", QStringLiteral("N6"));
+        QTest::keyClicks(child<QLineEdit>("birthText"), typed);
+        nav("navPost");
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("出生日期\"") + typed
+                                             + QStringLiteral("\"不是有效的日期,请按 年-月-日 输入,例如 2016-06-10。"));
+        QCOMPARE(m_page->state(), TFrame1::State::Insert);
+        QCOMPARE(child<QLineEdit>("birthText")->text(), typed);
+        QCOMPARE(child<QLineEdit>("idEdit")->text(), QStringLiteral("N6"));
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from username where id='N6'")), 0);
+    }
+
+    // The calendar speaks Chinese and opens at today for a new subject, at the date otherwise.
+    void picksTheBirthDateFromAChineseCalendar() {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
+        nav("navInsert");
+        auto* birth = child<BirthDateEdit>("birthEdit");
+        birth->showCalendar();
+        QCalendarWidget* calendar = birth->calendar();
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->locale().language(), QLocale::Chinese);
+        QCOMPARE(calendar->locale().monthName(6), QStringLiteral("六月"));
+        QCOMPARE(calendar->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+        QCOMPARE(calendar->yearShown(), 2026);
+        QCOMPARE(calendar->monthShown(), 12);
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 11));
+
+        // Back to June 2016 and a click on the 10th, as the operator would pick it.
+        calendar->setCurrentPage(2016, 6);
+        calendar->setSelectedDate(QDate(2016, 6, 10));
+        emit calendar->clicked(QDate(2016, 6, 10));
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(child<QLineEdit>("birthText")->text(), QStringLiteral("2016-06-10"));
+        QCOMPARE(birth->date(), QDate(2016, 6, 10));
+        QCOMPARE(m_page->state(), TFrame1::State::Insert);
+
+        // A subject with a date opens the calendar at that date.
+        nav("navCancel");
+        birth->showCalendar();
+        QCOMPARE(calendar->selectedDate(), QDate(1990, 1, 1));
+        QCOMPARE(calendar->yearShown(), 1990);
     }
 
     void refusalsKeepTheRowInEdit_data() {
@@ -264,7 +369,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(child<QComboBox>("groupBox")->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(child<QDateEdit>("birthEdit")->hasFocus());
+        QTRY_VERIFY(child<QLineEdit>("birthText")->hasFocus());
         QCOMPARE(m_page->state(), TFrame1::State::Browse); // walking the fields changes nothing
     }
 

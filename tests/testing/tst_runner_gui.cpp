@@ -6,8 +6,10 @@
 #include "testing/pages/ChoiceRunnerPage.h"
 #include "testing/pages/LauncherPage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,10 +27,14 @@ private slots:
     void navigationAndEarlierAnswers();
     void testWithoutItemsWarns();
     void temperamentRunFromLauncherToSavedResult();
+    void digitKeysAnswerFromTheFirstItem();
+    void revisitedRunScoredSaysCompleteAndShowsEveryLine();
 
 private:
     // Opens the launcher on a home with the small test and two subjects.
     TFrame3* openLauncher();
+    // The girl and the small test chosen, "开始测试" clicked: the runner page.
+    ChoiceRunnerPage* startSmallTest(TFrame3* page);
     QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& caption);
 
     std::unique_ptr<TestHome> m_home;
@@ -175,6 +181,16 @@ void TestRunnerGui::wholeRoadFromLauncherToSavedResult()
     }
 }
 
+ChoiceRunnerPage* TestRunnerGui::startSmallTest(TFrame3* page)
+{
+    page->findChild<QComboBox*>("RzComboBox1")->setCurrentIndex(0);
+    auto* tree = page->findChild<QTreeWidget*>("catalogTree");
+    tree->expandAll();
+    clickNode(tree, findNode(tree, QStringLiteral("测试量表")));
+    QTest::mouseClick(page->findChild<QPushButton*>("RzBitBtn1"), Qt::LeftButton);
+    return qobject_cast<ChoiceRunnerPage*>(page->runnerPage());
+}
+
 void TestRunnerGui::refusalsLeaveNoRunnerPage()
 {
     TFrame3* page = openLauncher();
@@ -319,6 +335,66 @@ void TestRunnerGui::temperamentRunFromLauncherToSavedResult()
              SessionContext::current().factors.size());
     QCOMPARE(m_info->scalar(QStringLiteral("select count(*) from jgmxx where jgid=:p"), {id}).toInt(), n);
     m_page.reset();
+}
+
+// The subject answers by keys from the first item on: the item area has the focus as soon as
+// the run starts, not only after the first move.
+void TestRunnerGui::digitKeysAnswerFromTheFirstItem()
+{
+    TFrame3* page = openLauncher();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    auto* start = page->findChild<QPushButton*>("RzBitBtn1");
+    start->setFocus();
+    ChoiceRunnerPage* runner = startSmallTest(page);
+    QVERIFY(runner);
+    auto* itemText = runner->findChild<QTextEdit*>("RzRichEdit1");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(itemText));
+    // Keys go wherever the focus is, as they do for a person at the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), '2');
+    QCOMPARE(runner->run()->answers().value(0), QStringLiteral("bc"));
+    QCOMPARE(runner->run()->cursor(), 1);
+    QTest::keyClick(QApplication::focusWidget(), '3');
+    QCOMPARE(runner->run()->answers().value(1), QStringLiteral("cc"));
+}
+
+// A run whose items were revisited before "统计" still ends as a complete run on screen: the
+// status pane says so, and the result area shows every line, the conclusion included.
+void TestRunnerGui::revisitedRunScoredSaysCompleteAndShowsEveryLine()
+{
+    TFrame3* page = openLauncher();
+    ChoiceRunnerPage* runner = startSmallTest(page);
+    QVERIFY(runner);
+    auto* itemText = runner->findChild<QTextEdit*>("RzRichEdit1");
+    auto* status = runner->findChild<QLabel*>("statusRight");
+    for (char key : {'1', '2', '3', '4'})
+        QTest::keyClick(itemText, key);
+    QTest::mouseClick(runner->findChild<QPushButton*>("RzBitBtn1"), Qt::LeftButton);
+    QTest::mouseClick(runner->findChild<QPushButton*>("RzBitBtn1"), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("测试进行中...2/4"));
+    QTest::mouseClick(runner->findChild<QPushButton*>("RzBitBtn3"), Qt::LeftButton);
+    QVERIFY(itemText->toPlainText().contains(QStringLiteral("结论：总分偏高")));
+    QCOMPARE(status->text(), QStringLiteral("测试已完成,未保存..."));
+
+    // The result takes the room the options and buttons left: below it only the save button
+    // and the status bar.
+    QApplication::processEvents();
+    auto* group = runner->findChild<QGroupBox*>("itemGroup");
+    auto* save = runner->findChild<QPushButton*>("RzShapeButton1");
+    QVERIFY2(group->height() > 350, qPrintable(QString::number(group->height())));
+    QVERIFY(save->geometry().top() - group->geometry().bottom() < 40);
+    // Every line can be read: the last one is inside the text area once it is scrolled down.
+    itemText->moveCursor(QTextCursor::End);
+    itemText->ensureCursorVisible();
+    const QRect last = itemText->cursorRect();
+    QVERIFY2(itemText->viewport()->rect().contains(last),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(last.x()).arg(last.y()).arg(last.width()).arg(last.height())));
+    // A small window scrolls the result rather than cutting it.
+    page->resize(900, 420);
+    QApplication::processEvents();
+    QVERIFY(itemText->verticalScrollBar()->maximum() > 0 || itemText->document()->size().height()
+                                                               <= itemText->viewport()->height());
+    snapshot(page, QStringLiteral("runner-scored-small-window"));
 }
 
 QTEST_MAIN(TestRunnerGui)

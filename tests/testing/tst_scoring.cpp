@@ -28,6 +28,8 @@ private slots:
     void firstUnansweredItemIsReported();
     void factorSumsAndNormBandEdges_data();
     void factorSumsAndNormBandEdges();
+    void factorItemsReadOnceAsContainsFindsThem_data();
+    void factorItemsReadOnceAsContainsFindsThem();
     void categoryCountOfTest147();
     void totalShownAsIntegerPartButStoredWhole_data();
     void totalShownAsIntegerPartButStoredWhole();
@@ -271,6 +273,38 @@ void TestScoring::factorSumsAndNormBandEdges()
     QCOMPARE(out.lines.value(3), factorLine);
     QCOMPARE(SessionContext::current().conclusion, conclusion);
     QCOMPARE(out.lines.last(), QStringLiteral("结论：") + conclusion);
+}
+
+void TestScoring::factorItemsReadOnceAsContainsFindsThem_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("items"); // of 1..12
+    QTest::newRow("plain") << ",1,3,12," << "1,3,12";
+    QTest::newRow("beyond the items") << ",2,13,40," << "2";
+    QTest::newRow("listed twice") << ",5,5,2," << "2,5";
+    QTest::newRow("no leading comma") << "1,2,3," << "2,3";
+    QTest::newRow("no trailing comma") << ",1,2,3" << "1,2";
+    QTest::newRow("blanks and zeros") << ", 4,04,4 ,0,-1,+6,7," << "7";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("commas only") << ",,," << "";
+}
+
+// Scoring reads each factor's item list once; the items found are the ones contains() finds.
+void TestScoring::factorItemsReadOnceAsContainsFindsThem()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, items);
+    tmx f;
+    f.itemList = list;
+    QStringList byContains;
+    for (int k = 1; k <= 12; ++k)
+        if (f.contains(k))
+            byContains << QString::number(k);
+    QCOMPARE(byContains.join(QLatin1Char(',')), items);
+    QStringList read;
+    for (int k : f.itemsUpTo(12))
+        read << QString::number(k);
+    QCOMPARE(read.join(QLatin1Char(',')), items);
 }
 
 void TestScoring::categoryCountOfTest147()

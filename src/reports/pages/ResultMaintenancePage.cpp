@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
+#include "querybuilder/pages/GridColumns.h"
 #include "shell/Dialogs.h"
 
 #include <QGroupBox>
@@ -85,13 +86,13 @@ void TFrame2::buildUi() {
     groupLayout->addLayout(buttons);
 
     m_resultGrid = makeListGrid(QStringLiteral("resultGrid"), m_results, group);
-    const int widths[] = {60, 80, 80, 130, 150, 55, 60, 50, 60, 200};
-    for (int i = 0; i < 10; ++i)
-        m_resultGrid->setColumnWidth(i, widths[i]);
+    fitGridColumns(m_resultGrid, {QStringLiteral("99999"), QStringLiteral("ABCDEFGHIJ"), QStringLiteral("欧阳某某某"),
+                                  QStringLiteral("2026-12-13 10:30"), QStringLiteral("某某某某某某某某某某"),
+                                  QStringLiteral("566"), QStringLiteral("9999.9"), QStringLiteral("99"),
+                                  QStringLiteral("99.9"), QStringLiteral("某某某某某某某某某某"), QStringLiteral("某某某某")});
     m_factorGrid = makeListGrid(QStringLiteral("factorGrid"), m_factors, group);
-    const int factorWidths[] = {60, 120, 60, 60};
-    for (int i = 0; i < 4; ++i)
-        m_factorGrid->setColumnWidth(i, factorWidths[i]);
+    fitGridColumns(m_factorGrid, {QStringLiteral("99999"), QStringLiteral("某某某某某某某某"), QStringLiteral("9999.9"),
+                                  QStringLiteral("99.9"), QStringLiteral("某某某某某某某某某某")});
 
     m_headerPanel = new QGroupBox(QStringLiteral("测试评论编辑:"), group);
     m_headerPanel->setObjectName(QStringLiteral("headerPanel"));

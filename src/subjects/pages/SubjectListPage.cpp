@@ -1,13 +1,14 @@
 // Subject list page: browsing, editing through the fields and record buttons, searching.
 #include "SubjectListPage.h"
+#include "BirthDateEdit.h"
 #include "querybuilder/pages/RecordNavigator.h"
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
+#include "querybuilder/pages/GridColumns.h"
 #include "shell/Dialogs.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -30,9 +31,6 @@ public:
         return Acceptable;
     }
 };
-
-// The date picker's lowest date stands for "no date".
-const QDate noDate(1800, 1, 1);
 } // namespace
 
 TFrame1::TFrame1(const PageContext& ctx, QWidget* parent)
@@ -66,9 +64,9 @@ void TFrame1::buildUi() {
     auto* browse = new QGroupBox(QStringLiteral("用户信息浏览"), this);
     auto* browseLayout = new QVBoxLayout(browse);
     m_grid = makeListGrid(QStringLiteral("subjectGrid"), m_model, browse);
-    const int widths[] = {110, 110, 60, 110, 130, 90};
-    for (int i = 0; i < 6; ++i)
-        m_grid->setColumnWidth(i, widths[i]);
+    fitGridColumns(m_grid, {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("欧阳某某某"), QStringLiteral("男"),
+                            QStringLiteral("2016-06-10"), QStringLiteral("13912345678"), QStringLiteral("正常组"),
+                            QStringLiteral("某某省某某市某某区某某路")});
     browseLayout->addWidget(m_grid, 1);
     auto* findRow = new QHBoxLayout;
     findRow->addStretch();
@@ -104,12 +102,8 @@ void TFrame1::buildUi() {
     m_groupBox->setObjectName(QStringLiteral("groupBox"));
     m_groupBox->setEditable(true);
     m_groupBox->addItems({QStringLiteral("正常组"), QStringLiteral("对照组"), QStringLiteral("病人组")});
-    m_birthEdit = new QDateEdit(edit);
+    m_birthEdit = new BirthDateEdit(edit);
     m_birthEdit->setObjectName(QStringLiteral("birthEdit"));
-    m_birthEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_birthEdit->setCalendarPopup(true);
-    m_birthEdit->setMinimumDate(noDate);
-    m_birthEdit->setSpecialValueText(QStringLiteral(" "));
 
     auto label = [edit](const QString& text) {
         auto* l = new QLabel(text, edit);
@@ -144,11 +138,13 @@ void TFrame1::buildUi() {
         setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : order)
         w->installEventFilter(this);
+    // Keys reach the date field's text, not the field itself.
+    m_birthEdit->lineEdit()->installEventFilter(this);
     for (QLineEdit* e : {m_idEdit, m_nameEdit, m_telEdit, m_addressEdit})
         connect(e, &QLineEdit::textEdited, this, &TFrame1::fieldEdited);
     for (QComboBox* c : {m_sexBox, m_groupBox})
         connect(c, &QComboBox::currentTextChanged, this, &TFrame1::fieldEdited);
-    connect(m_birthEdit, &QDateEdit::dateChanged, this, &TFrame1::fieldEdited);
+    connect(m_birthEdit, &BirthDateEdit::dateEdited, this, &TFrame1::fieldEdited);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browse, 1);
@@ -224,7 +220,7 @@ void TFrame1::showRow(int row) {
     m_groupBox->setCurrentIndex(-1);
     m_groupBox->setEditText(row >= 0 ? text("TESTGROU") : QString());
     const QDate birth = row >= 0 ? variantToDate(m_model->value(row, QStringLiteral("csdate"))) : QDate();
-    m_birthEdit->setDate(birth.isValid() ? birth : noDate);
+    m_birthEdit->setDate(birth);
     m_loading = false;
 }
 
@@ -244,8 +240,7 @@ SubjectRecord TFrame1::recordFromFields() const {
     r.group = m_groupBox->currentText();
     r.tel = m_telEdit->text();
     r.address = m_addressEdit->text();
-    if (m_birthEdit->date() != noDate)
-        r.birth = m_birthEdit->date();
+    r.birth = m_birthEdit->date();
     return r;
 }
 
@@ -346,6 +341,14 @@ void TFrame1::cancel() {
 bool TFrame1::post() {
     if (m_state == State::Browse)
         return true;
+    if (!m_birthEdit->hasValidText()) {
+        // Nothing typed is thrown away: the row stays in edit until the date is a date.
+        Dialogs::instance().message(Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
+                                    QStringLiteral("出生日期\"") + m_birthEdit->text()
+                                        + QStringLiteral("\"不是有效的日期,请按 年-月-日 输入,例如 2016-06-10。"));
+        m_birthEdit->setFocus();
+        return false;
+    }
     const SubjectRecord subject = recordFromFields();
     const bool inserting = m_state == State::Insert;
     try {

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 class LazyQueryModel;
+class BirthDateEdit;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -78,6 +78,6 @@ private:
     QLineEdit* m_addressEdit = nullptr;
     QComboBox* m_sexBox = nullptr;
     QComboBox* m_groupBox = nullptr;
-    QDateEdit* m_birthEdit = nullptr;
+    BirthDateEdit* m_birthEdit = nullptr;
     RecordNavigator* m_navigator = nullptr;
 };

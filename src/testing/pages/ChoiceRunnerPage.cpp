@@ -111,6 +111,8 @@ void ChoiceRunnerPage::LoadTest()
     m_loaded = true;
     showLoadedRun();
     ShowItem();
+    // Digit keys answer from the first item on, not only after the first move.
+    m_itemText->setFocus();
 }
 
 void ChoiceRunnerPage::showLoadedRun()
@@ -120,6 +122,7 @@ void ChoiceRunnerPage::showLoadedRun()
     m_statusMiddle->setText(s.testName);
     m_navigation->show();
     m_itemText->show();
+    setResultStretch(false);
     m_itemGroup->setFixedHeight(m_variant.itemGroupHeight);
     QFont font = m_itemText->font();
     font.setPointSize(m_variant.itemFontSize);
@@ -262,7 +265,11 @@ void ChoiceRunnerPage::showScoredLines(const QStringList& lines)
     m_optionGroup->hide();
     if (m_passage)
         m_passage->hide();
-    m_itemGroup->setFixedHeight(m_passage ? m_variant.itemGroupHeight + 60 : 350);
+    // The result takes the room the options and buttons leave (at least its designed height),
+    // and scrolls when it needs more, so that no line is cut off.
+    m_itemGroup->setMinimumHeight(m_passage ? m_variant.itemGroupHeight + 60 : 350);
+    m_itemGroup->setMaximumHeight(QWIDGETSIZE_MAX);
+    setResultStretch(true);
     m_itemText->clear();
     QFont font = m_itemText->font();
     font.setPointSize(14);
@@ -271,7 +278,14 @@ void ChoiceRunnerPage::showScoredLines(const QStringList& lines)
         m_itemText->append(line);
     // Long advice texts scroll; the result is read from its first line.
     m_itemText->moveCursor(QTextCursor::Start);
+    m_statusRight->setText(QStringLiteral("测试已完成,未保存..."));
     m_save->show();
+}
+
+void ChoiceRunnerPage::setResultStretch(bool result)
+{
+    // The free room below the answering layout stays empty; under a result the result takes it.
+    static_cast<QBoxLayout*>(layout())->setStretchFactor(m_itemGroup, result ? 1 : 0);
 }
 
 void ChoiceRunnerPage::RzShapeButton1Click()

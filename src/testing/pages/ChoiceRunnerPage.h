@@ -47,6 +47,7 @@ protected:
     virtual bool runScored() const { return m_run->scored(); }
     virtual StoredResult resultToSave() const { return m_run->storedResult(); }
     void showScoredLines(const QStringList& lines);
+    void setResultStretch(bool result);
     void setOptionsAvailable(bool available);
     bool optionsAvailable() const;
 
