@@ -7,8 +7,11 @@
 #include "shell/pages/SplashWindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QStyleFactory>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -23,6 +26,12 @@ int main(int argc, char** argv)
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPointSize(10);
     QApplication::setFont(font);
+    // Qt's own dialogs (file dialogs, calendars, standard buttons) speak Chinese like the rest.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     QtDialogs dialogs;
     Dialogs::setInstance(&dialogs);

@@ -14,6 +14,7 @@
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
 #include "data/SqlScript.h"
+#include "TestHome.h"
 #include "querybuilder/pages/TFormQueryDlg.h"
 #include "reports/pages/ResultMaintenancePage.h"
 #include "shell/Dialogs.h"
@@ -283,7 +284,7 @@ int measure(const ConnectionSettings& settings) {
         std::printf("  200 x next record: %.1f ms\n", ms(timer));
 
         timer.restart();
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(1);
             d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(6);
             qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("张99"));
@@ -299,7 +300,7 @@ int measure(const ConnectionSettings& settings) {
         page.last();
         std::printf("  last record of the search: %.1f ms (%d rows)\n", ms(timer), page.model()->rowCount());
         printMemory("after searching");
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
     }
     {
         std::printf("result maintenance (TFrame2)\n");

@@ -11,8 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql
   libxlsxwriter-dev libreadstat-dev
-  # Run: Chinese fonts for the interface and the printed reports.
-  fonts-noto-cjk
+  # Run: Chinese fonts for the interface and the printed reports, Qt's own dialogs in Chinese.
+  fonts-noto-cjk qt6-translations-l10n
   # Tests: the private PostgreSQL server, the display for GUI checks, reading exports back.
   postgresql-15 postgresql-client-15
   xvfb xauth xdotool imagemagick poppler-utils readstat python3-openpyxl

@@ -3,6 +3,7 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 
 static QAtomicInt s_connectionCounter;
@@ -27,6 +28,7 @@ bool Database::open(const ConnectionSettings& settings)
 {
     close();
     m_settings = settings;
+    m_columnLimits.clear();
     m_dialect = Dialect(settings.engine);
     if (!QSqlDatabase::contains(m_name) || QSqlDatabase::database(m_name, false).driverName() != m_dialect.qtDriver()) {
         m_db = QSqlDatabase();
@@ -59,11 +61,61 @@ bool Database::open(const ConnectionSettings& settings)
         return false;
     }
     m_lastError.clear();
-    if (!m_dialect.isPostgres() && !settings.readOnly) {
-        QSqlQuery pragma(m_db);
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    return applySessionSettings();
+}
+
+bool Database::applySessionSettings()
+{
+    for (const Dialect::SessionSetting& setting : m_dialect.sessionSettings(m_settings.readOnly)) {
+        QSqlQuery query(m_db);
+        QString value;
+        if (query.exec(setting.statement) && query.exec(setting.check) && query.next())
+            value = query.value(0).toString();
+        if (value != setting.expected) {
+            // Running without the setting could let a typed value change a statement.
+            const QString reason = query.lastError().isValid() ? errorText(query.lastError()) : value;
+            query = QSqlQuery();
+            close();
+            m_lastError = QStringLiteral("数据库连接设置失败 (%1): %2").arg(setting.statement, reason);
+            return false;
+        }
     }
     return true;
+}
+
+void Database::checkLengths(const QString& table, const QStringList& columns, const QVariantList& values)
+{
+    auto limits = m_columnLimits.constFind(table);
+    if (limits == m_columnLimits.constEnd()) {
+        static const QRegularExpression declared(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+        QHash<QString, int> found;
+        QSqlQuery query = run(m_dialect.columnLimitsStatement(), {m_dialect.catalogName(table)});
+        while (query.next()) {
+            int limit = 0;
+            if (m_dialect.isPostgres()) {
+                limit = query.value(1).toInt();
+            } else {
+                const QString type = query.value(1).toString();
+                if (type.contains(QLatin1String("CHAR"), Qt::CaseInsensitive)) {
+                    const QRegularExpressionMatch m = declared.match(type);
+                    if (m.hasMatch())
+                        limit = m.captured(1).toInt();
+                }
+            }
+            if (limit > 0)
+                found.insert(query.value(0).toString().toLower(), limit);
+        }
+        limits = m_columnLimits.insert(table, found);
+    }
+    for (int i = 0; i < columns.size() && i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        if (value.isNull() || value.typeId() != QMetaType::QString)
+            continue;
+        const int limit = limits->value(columns.at(i).toLower());
+        // Both engines count characters, not bytes or UTF-16 units.
+        if (limit > 0 && value.toString().toUcs4().size() > limit)
+            throw DbError::tooLong(columns.at(i), limit);
+    }
 }
 
 void Database::close()

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,6 +36,10 @@ public:
     bool open(const ConnectionSettings& settings);
     void close();
     bool isOpen() const;
+    // Makes the session settings the program relies on (Dialect::sessionSettings) on the open
+    // connection; on refusal closes it and returns false with the reason in lastError(). Every
+    // path that opens or reopens the connection calls it.
+    bool applySessionSettings();
     QString lastError() const { return m_lastError; }
     const ConnectionSettings& settings() const { return m_settings; }
 
@@ -53,6 +58,11 @@ public:
     // of the next execution and returns false when there are no more. Throws DbError.
     void runBatch(const QString& sql, const std::function<bool(QVariantList& params)>& next);
 
+    // Refuses, before writing, a text longer than its column's declared limit: values are in
+    // the order of columns (non-text values are skipped). SQLite would store it and PostgreSQL
+    // refuse it with a message that names no field. Throws DbError::tooLong for the first.
+    void checkLengths(const QString& table, const QStringList& columns, const QVariantList& values);
+
     // Transactions; a nested call is an error. Throw DbError on failure.
     void begin();
     void commit();
@@ -68,4 +78,5 @@ private:
     ConnectionSettings m_settings;
     QString m_lastError;
     bool m_inTransaction = false;
+    QHash<QString, QHash<QString, int>> m_columnLimits; // table -> lower-case column -> limit
 };

@@ -131,6 +131,23 @@ QVariant Dialect::bindValue(const QVariant& value) const
     }
 }
 
+QString Dialect::likeOperator(bool negated) const
+{
+    if (isPostgres())
+        return negated ? QStringLiteral("NOT ILIKE") : QStringLiteral("ILIKE");
+    return negated ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE");
+}
+
+QList<Dialect::SessionSetting> Dialect::sessionSettings(bool readOnly) const
+{
+    if (isPostgres())
+        return {{QStringLiteral("set standard_conforming_strings = on"),
+                 QStringLiteral("show standard_conforming_strings"), QStringLiteral("on")}};
+    if (readOnly)
+        return {};
+    return {{QStringLiteral("PRAGMA foreign_keys=ON"), QStringLiteral("PRAGMA foreign_keys"), QStringLiteral("1")}};
+}
+
 QString Dialect::resultIdLock() const
 {
     // One advisory lock key for result-id allocation, held to the end of the transaction.
@@ -176,6 +193,20 @@ QString Dialect::readOnlySession() const
 }
 
 // ---- end of statistics ----
+
+QString Dialect::columnLimitsStatement() const
+{
+    if (isPostgres())
+        return QStringLiteral("select column_name, character_maximum_length from information_schema.columns "
+                              "where table_schema = current_schema() and table_name = :t");
+    // SQLite keeps the declared type ("VARCHAR(50)") but does not enforce it.
+    return QStringLiteral("select name, type from pragma_table_info(:t)");
+}
+
+QString Dialect::catalogName(const QString& table) const
+{
+    return isPostgres() ? table.toLower() : table;
+}
 
 Dialect::Refusal Dialect::refusalKind(const QString& databaseText) const
 {

@@ -26,6 +26,10 @@ public:
     // The delimiter the query builder writes around date values: both engines read a quoted
     // 'yyyy-MM-dd' as a date (the "#" of the old local files is not SQL here).
     QString dateDelimiter() const { return QStringLiteral("'"); }
+    // The pattern comparison of the query builder, ignoring the case of letters on both
+    // engines (SQLite's LIKE does for Latin letters, PostgreSQL's does not; ILIKE does).
+    // Patterns that hold a "\" name it as the escape character, which both engines then take.
+    QString likeOperator(bool negated) const;
     // round(expr, 1) in this engine's SQL, as a floating-point value. Plain "round(x,1)" works
     // too: the network schema adds round(double precision, integer), which PostgreSQL lacks.
     QString roundOneDecimal(const QString& expr) const;
@@ -41,6 +45,18 @@ public:
     // them as UTC and the server would store them shifted by its own zone); dates as
     // "yyyy-MM-dd" in SQLite; booleans as 0/1.
     QVariant bindValue(const QVariant& value) const;
+    // One setting a connection of this program relies on: the statement that makes it and a
+    // query whose single value must then read `expected`.
+    struct SessionSetting {
+        QString statement;
+        QString check;
+        QString expected;
+    };
+    // Made on every new connection. PostgreSQL must take a backslash in a quoted literal as
+    // an ordinary character: the query builder writes typed values between apostrophes,
+    // doubling only the apostrophes, and a server running with standard_conforming_strings
+    // off would let a typed \' end the literal.
+    QList<SessionSetting> sessionSettings(bool readOnly) const;
     // A statement that serialises result-id allocation inside a transaction, or empty.
     QString resultIdLock() const;
     // One page of a list statement's rows in the order of a unique, non-null key column: at
@@ -61,6 +77,11 @@ public:
     // statistics splice a condition typed by the user into their statements).
     QString readOnlySession() const;
     // ---- end of statistics ----
+
+    // Rows (column name, declared character limit or null) of the text columns of table :t.
+    QString columnLimitsStatement() const;
+    // The table name as columnLimitsStatement() expects it.
+    QString catalogName(const QString& table) const;
 
     // What kind of refusal a database message reports, for messages in the user's language.
     enum class Refusal { Duplicate, MissingValue, TooLong, Other };

@@ -55,16 +55,13 @@ bool TField::setFieldType(TFieldType type) {
     return true;
 }
 
+// The bound being set gives way: the other bound stays as it was.
 void TField::setNumericMin(double value) {
-    m_numericMin = value;
-    if (m_numericMax < m_numericMin)
-        m_numericMax = m_numericMin;
+    m_numericMin = qMin(value, m_numericMax);
 }
 
 void TField::setNumericMax(double value) {
-    m_numericMax = value;
-    if (m_numericMin > m_numericMax)
-        m_numericMin = m_numericMax;
+    m_numericMax = qMax(value, m_numericMin);
 }
 
 QString TField::selectValue(const QString& line) {

@@ -23,7 +23,11 @@ QString TTerm::operatorCaption() const {
     const bool negated = op == QLatin1String("NOT LIKE");
     if (negated || op == QLatin1String("LIKE")) {
         const bool starts = value.startsWith(QLatin1Char('%'));
-        const bool ends = value.endsWith(QLatin1Char('%'));
+        // A typed "%" is written "\%" and is no wildcard.
+        int escapes = 0;
+        for (int i = value.size() - 2; i >= 0 && value.at(i) == QLatin1Char('\\'); --i)
+            ++escapes;
+        const bool ends = value.endsWith(QLatin1Char('%')) && escapes % 2 == 0;
         if (starts && ends && value.size() > 2)
             return negated ? QStringLiteral("不包含") : QStringLiteral("包含");
         if (starts)
@@ -145,6 +149,17 @@ static bool normaliseValue(TFieldType type, QString& value, QString* message) {
     return true;
 }
 
+QString likeLiteral(const QString& typed) {
+    QString out;
+    out.reserve(typed.size());
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 std::optional<TTerm> makeTerm(const TermInput& input, QString* message) {
     QString ignored;
     if (!message)
@@ -165,6 +180,8 @@ std::optional<TTerm> makeTerm(const TermInput& input, QString* message) {
     term.logic = input.orLogic ? QStringLiteral("OR") : QStringLiteral("AND");
     term.field = input.field;
     term.op = QLatin1String(operators[input.comparison]);
+    if (input.comparison >= 6)
+        value = likeLiteral(value);
     switch (input.comparison) {
     case 6:
     case 7:

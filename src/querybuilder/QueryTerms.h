@@ -50,6 +50,10 @@ struct TermInput {
     QString valueCaption; // the editor's text
 };
 
+// A typed value as a LIKE pattern that matches it literally: "\", "%" and "_" are preceded
+// by "\", the escape character the rendering names.
+QString likeLiteral(const QString& typed);
+
 // Builds a condition. Numbers must be numbers, dates dates and so on; dates and times are
 // rewritten in the fixed short form. On refusal returns nothing and sets the message.
 std::optional<TTerm> makeTerm(const TermInput& input, QString* message);

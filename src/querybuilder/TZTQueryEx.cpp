@@ -44,14 +44,16 @@ static QString quoted(const QString& value, const QString& delimiter) {
 }
 
 QString TZTQueryEx::renderTerm(const TTerm& term, bool first, const QString& dateDelimiter,
-                               bool bracketTables) {
+                               bool bracketTables, const Dialect& dialect) {
     QString text;
     if (!first)
         text += QLatin1Char(' ') + term.logic + QLatin1Char(' ');
     const QString table = bracketTables ? QLatin1Char('[') + term.field->TableName() + QLatin1Char(']')
                                         : term.field->TableName();
     text += QLatin1Char(' ') + table + QLatin1Char('.') + term.field->FieldName() + QLatin1Char(' ');
-    text += QLatin1Char(' ') + term.op + QLatin1Char(' ');
+    const bool like = term.op == QLatin1String("LIKE") || term.op == QLatin1String("NOT LIKE");
+    text += QLatin1Char(' ') + (like ? dialect.likeOperator(term.op == QLatin1String("NOT LIKE")) : term.op)
+            + QLatin1Char(' ');
     const TFieldType type = term.field->FieldType();
     QString delimiter;
     if (isTextType(type))
@@ -59,6 +61,10 @@ QString TZTQueryEx::renderTerm(const TTerm& term, bool first, const QString& dat
     else if (isDateTimeType(type))
         delimiter = dateDelimiter;
     text += QLatin1Char(' ') + quoted(term.value, delimiter) + QLatin1Char(' ');
+    // A typed "%", "_" or "\" was written after a "\" (likeLiteral); SQLite knows no escape
+    // character unless told.
+    if (like && term.value.contains(QLatin1Char('\\')))
+        text += QStringLiteral("ESCAPE '\\' ");
     text += QChar(13);
     return text;
 }
@@ -69,7 +75,8 @@ QString TZTQueryEx::QueryTerm() const {
     for (const TTerm& term : m_terms) {
         if (!term.field)
             continue;
-        text += renderTerm(term, first, m_dateTimeCompart, m_tabNameHasbracket);
+        text += renderTerm(term, first, m_dateTimeCompart, m_tabNameHasbracket,
+                           m_connection ? m_connection->dialect() : Dialect());
         first = false;
     }
     return text;

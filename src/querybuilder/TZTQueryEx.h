@@ -3,6 +3,7 @@
 
 #include "QueryField.h"
 #include "QueryTerms.h"
+#include "data/Dialect.h"
 
 #include <functional>
 #include <memory>
@@ -45,8 +46,10 @@ public:
 
     // The condition text of the current conditions; empty without conditions.
     QString QueryTerm() const;
+    // The dialect (that of the connection) decides how LIKE compares: case-insensitive on
+    // both engines.
     static QString renderTerm(const TTerm& term, bool first, const QString& dateDelimiter,
-                              bool bracketTables);
+                              bool bracketTables, const Dialect& dialect = Dialect());
 
     // Runs the dialog (through the runner the page installed). Clears the conditions first
     // unless keep. Returns true when the operator confirmed.

@@ -1,20 +1,8 @@
 // Headless scoring of option-number answer sheets.
 #include "AnswerSheetScoring.h"
 #include "RuleDispatch.h"
+#include "SheetScoring.h"
 
-#include <QJsonArray>
-
-std::unique_ptr<ScoringRules> rulesForRunner(RunnerKind kind, int hmid)
-{
-    switch (kind) {
-    case RunnerKind::DefaultChoice:
-        return rulesForDefaultRunner(hmid);
-    case RunnerKind::Temperament:
-        return rulesForTemperament(hmid);
-    default:
-        return nullptr;
-    }
-}
 
 SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
 {
@@ -34,14 +22,19 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     const CatalogNode n = catalogNodeFromRecord(node.record());
     chooseTest(s, n);
 
-    const RunnerKind kind = runnerKindFor(sheet.hmid);
+    const RunnerKind kind = testProfile(sheet.hmid).runner;
     switch (kind) {
     case RunnerKind::DefaultChoice:
     case RunnerKind::PlainChoice:
     case RunnerKind::Temperament:
         break;
     default:
-        result.error = QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid);
+        result.error = hasSheetScorer(sheet.hmid)
+                           ? QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid)
+                           : QStringLiteral("%1(%2)的%3答卷还不能在命令行计分")
+                                 .arg(n.name)
+                                 .arg(sheet.hmid)
+                                 .arg(testProfile(sheet.hmid).runnerName);
         return result;
     }
 
@@ -58,13 +51,14 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     for (int k = 0; k < run.itemCount(); ++k) {
         run.moveTo(k);
         const int option = sheet.options.value(k, 0);
-        if (option >= 1 && option <= 10 && option <= run.currentItem().optionCount)
+        // Only what the page itself could answer: option 10 has no button on the default runner.
+        if (option >= 1 && option <= run.answerableOptions())
             run.recordAnswer(OptionTable()[option - 1].answerCode);
         else if (option != 0) {
             result.error = QStringLiteral("第%1题的答案%2超出选项范围(1-%3)")
                                .arg(k + 1)
                                .arg(option)
-                               .arg(run.currentItem().optionCount);
+                               .arg(run.answerableOptions());
             return result;
         }
     }
@@ -80,21 +74,5 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
 
 QJsonObject sheetScoreJson(const SheetScore& score)
 {
-    const SessionContext& s = score.session;
-    QJsonArray factors;
-    for (const tmx& f : s.factors) {
-        factors.append(QJsonObject{{QStringLiteral("name"), f.name},
-                                   {QStringLiteral("count"), f.count},
-                                   {QStringLiteral("sum"), f.sum},
-                                   {QStringLiteral("average"), f.average},
-                                   {QStringLiteral("explanation"), f.explanation}});
-    }
-    return QJsonObject{{QStringLiteral("test"), s.hmid},
-                       {QStringLiteral("testName"), s.testName},
-                       {QStringLiteral("items"), s.itemCount},
-                       {QStringLiteral("total"), score.stored.total},
-                       {QStringLiteral("average"), score.stored.average},
-                       {QStringLiteral("conclusion"), score.stored.conclusion},
-                       {QStringLiteral("factors"), factors},
-                       {QStringLiteral("lines"), QJsonArray::fromStringList(score.outcome.lines)}};
+    return sheet::choiceResultJson(score.session, score.stored, score.outcome.lines);
 }

@@ -32,7 +32,7 @@ enum : int { F2, F3, F4, F5, F6 };
 
 std::optional<ChildTemperamentNorm> childTemperamentNorm(const QString& sex, double ageMonths)
 {
-    const long long group = integerPart(ageMonths) / 12;
+    const double group = integerPart(integerPart(ageMonths) / 12);
     for (const NormRow& row : kNorms)
         if (row.ageGroup == group && sex == QString::fromUtf16(row.sex)) {
             ChildTemperamentNorm norm;

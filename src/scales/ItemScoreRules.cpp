@@ -66,12 +66,13 @@ QString helpingTypeConclusion(const QVector<double>& I)
 {
     int c0 = 0, c1 = 0, c2 = 0;
     for (double score : I) {
-        switch (integerPart(score)) {
-        case 0: ++c0; break;
-        case 1: ++c1; break;
-        case 2: ++c2; break;
-        default: break;
-        }
+        const double c = integerPart(score);
+        if (c == 0)
+            ++c0;
+        else if (c == 1)
+            ++c1;
+        else if (c == 2)
+            ++c2;
     }
     if (c0 == 10)
         return QStringLiteral("你是一位善良、极有爱心的人。但你要当心，千万别被低效率的人拖后腿，再不要被别有用心者利用。");

@@ -6,7 +6,7 @@ void healthSurveyScales(FactorTable& f)
 {
     // (raw - lowest possible) / range x 100, written as each scale's own constants; the
     // operations run left to right so the truncation sees the same double every time.
-    auto scale = [&](int k, double value) { f[k - 1].sum = static_cast<double>(integerPart(value)); };
+    auto scale = [&](int k, double value) { f[k - 1].sum = integerPart(value); };
     scale(1, (f[0].sum - 10) * 5);
     scale(2, (f[1].sum - 4) * 100 / 4);
     scale(3, (f[2].sum - 2) * 10);
@@ -70,11 +70,11 @@ void referenceTotal100(SessionContext& s)
     FactorTable& f = s.factors;
     for (int k = 1; k <= 20; ++k) {
         f[k - 1].sum = f[k - 1].sum * 5;
-        f[k - 1].average = static_cast<double>(integerPart(f[k - 1].average * 5));
+        f[k - 1].average = integerPart(f[k - 1].average * 5);
     }
     for (int k = 21; k <= 23; ++k)
-        f[k - 1].sum = static_cast<double>(integerPart((f[k - 1].sum - 20) / 80 * 100));
-    f[23].sum = static_cast<double>(integerPart((f[23].sum - 16) / 64 * 100));
-    s.total = static_cast<double>(integerPart((s.total - 80) / 320 * 100));
+        f[k - 1].sum = integerPart((f[k - 1].sum - 20) / 80 * 100);
+    f[23].sum = integerPart((f[23].sum - 16) / 64 * 100);
+    s.total = integerPart((s.total - 80) / 320 * 100);
     s.conclusion = QStringLiteral("各项目的参照总分为100,");
 }

@@ -44,8 +44,8 @@ QString alexithymiaConclusion(double total, const QString& sex)
 {
     // The total is a whole number for this test; a fractional one is read by its integer
     // part, the same number the "测试总分：" line shows.
-    const long long v = integerPart(total);
-    const long long normalTop = sex.trimmed() == QStringLiteral("男") ? 80 : 72;
+    const double v = integerPart(total);
+    const double normalTop = sex.trimmed() == QStringLiteral("男") ? 80 : 72;
     if (v >= 0 && v <= 49)
         return QStringLiteral("该测试者很正常,低于标准值!");
     if (v >= 50 && v <= normalTop)

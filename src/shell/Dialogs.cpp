@@ -2,8 +2,21 @@
 #include "Dialogs.h"
 #include "PrintDocument.h"
 
+#include "AppConfig.h"
+
 static ScriptedDialogs s_fallback;
 static Dialogs* s_instance = nullptr;
+static QString s_applicationTitle;
+
+QString Dialogs::applicationTitle()
+{
+    return s_applicationTitle.isEmpty() ? AppConfig::productTitle() : s_applicationTitle;
+}
+
+void Dialogs::setApplicationTitle(const QString& title)
+{
+    s_applicationTitle = title;
+}
 
 Dialogs& Dialogs::instance()
 {
@@ -20,12 +33,32 @@ Dialogs::Answer ScriptedDialogs::message(Icon icon, Buttons buttons, const QStri
     m_shown.push_back({icon, buttons, text});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
-    Answer answer = buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    if (!m_answers.empty()) {
-        answer = m_answers.front();
-        m_answers.pop_front();
+    if (m_answers.empty()) {
+        unscripted(QStringLiteral("unscripted question: ") + text);
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+    const Answer answer = m_answers.front();
+    m_answers.pop_front();
     return answer;
+}
+
+bool ScriptedDialogs::exec(QDialog& dialog)
+{
+    if (m_dialogs.empty()) {
+        unscripted(QStringLiteral("unscripted dialog"));
+        return false;
+    }
+    const DialogDriver driver = std::move(m_dialogs.front());
+    m_dialogs.pop_front();
+    return driver(dialog);
+}
+
+void ScriptedDialogs::unscripted(const QString& what)
+{
+    if (m_unscripted)
+        m_unscripted(what);
+    else
+        qFatal("%s", qPrintable(what));
 }
 
 QString ScriptedDialogs::openFileName(const QString&, const QString&, const QString&)
@@ -69,6 +102,7 @@ void ScriptedDialogs::clear()
     m_answers.clear();
     m_fileNames.clear();
     m_inputs.clear();
+    m_dialogs.clear();
     m_shown.clear();
     m_previews.clear();
 }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 class PrintDocument;
+class QDialog;
 
 class Dialogs {
 public:
@@ -27,6 +29,9 @@ public:
                                              const QString& initial = {}) = 0;
     // The print preview of a document (print, page set-up, zoom, export); returns when it closes.
     virtual void printPreview(PrintDocument& document) = 0;
+    // A dialog of the program's own (the query builder's), shown modally; true when it closes
+    // accepted.
+    virtual bool exec(QDialog& dialog) = 0;
 
     void information(const QString& text) { message(Icon::Information, Buttons::Ok, text); }
     void warning(const QString& text) { message(Icon::Warning, Buttons::Ok, text); }
@@ -39,12 +44,21 @@ public:
         return message(icon, Buttons::OkCancel, text) == Answer::Ok;
     }
 
+    // The application title (key grona) that names message boxes without a title of their
+    // own. It is kept here rather than as Qt's display name, which Linux appends to every
+    // window caption.
+    static QString applicationTitle();
+    static void setApplicationTitle(const QString& title);
+
     // The process-wide instance; the GUI installs the real one, tests a scripted one.
     static Dialogs& instance();
     static void setInstance(Dialogs* dialogs);
 };
 
 // Answers from a script and records what was shown; used by tests and the headless tool.
+// A question or a dialog that nothing scripted is a fault of the caller: it is reported
+// through the unscripted handler (tests fail with the question's text; without a handler
+// the process stops with it) and answered No/Cancel, never with the destructive choice.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
@@ -53,8 +67,14 @@ public:
         QString text;
     };
 
-    // Answers for the next message boxes asking a question; without one, Yes/Ok.
+    // Answers for the next message boxes asking a question, in order.
     void pushAnswer(Answer answer) { m_answers.push_back(answer); }
+    // The next dialogs: each driver gets the dialog, does what the operator would and returns
+    // whether it closed accepted.
+    using DialogDriver = std::function<bool(QDialog&)>;
+    void pushDialog(DialogDriver driver) { m_dialogs.push_back(std::move(driver)); }
+    using UnscriptedHandler = std::function<void(const QString& text)>;
+    void setUnscriptedHandler(UnscriptedHandler handler) { m_unscripted = std::move(handler); }
     void pushFileName(const QString& name) { m_fileNames.push_back(name); }
     void pushInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
 
@@ -71,6 +91,7 @@ public:
         int pages = 0;
     };
     const std::deque<Preview>& previews() const { return m_previews; }
+    bool exec(QDialog& dialog) override;
 
     const std::deque<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -81,6 +102,10 @@ private:
     std::deque<Answer> m_answers;
     std::deque<QString> m_fileNames;
     std::deque<std::optional<QString>> m_inputs;
+    std::deque<DialogDriver> m_dialogs;
     std::deque<Shown> m_shown;
     std::deque<Preview> m_previews;
+    UnscriptedHandler m_unscripted;
+
+    void unscripted(const QString& what);
 };

@@ -167,53 +167,24 @@ bool IniFile::save(const QString& path, QString* error) const
     return true;
 }
 
+// A line break would end the value in the file, so it is written as the Unicode line
+// separator (LF) or paragraph separator (CR); nobody types those, and every other character,
+// a backslash included, is written and read as it stands.
+static constexpr QChar kLineFeedMark(0x2028);
+static constexpr QChar kReturnMark(0x2029);
+
 QString IniFile::escape(const QString& value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == QLatin1Char('\n')) {
-            out += QLatin1String("\\n");
-        } else if (c == QLatin1Char('\r')) {
-            out += QLatin1String("\\r");
-        } else if (c == QLatin1Char('\\') && i + 1 < value.size() &&
-                   (value.at(i + 1) == QLatin1Char('n') || value.at(i + 1) == QLatin1Char('r') ||
-                    value.at(i + 1) == QLatin1Char('\\'))) {
-            // Only a backslash that reading would take as the start of a sequence is doubled.
-            out += QLatin1String("\\\\");
-        } else {
-            out += c;
-        }
-    }
+    QString out = value;
+    out.replace(QLatin1Char('\n'), kLineFeedMark);
+    out.replace(QLatin1Char('\r'), kReturnMark);
     return out;
 }
 
 QString IniFile::unescape(const QString& raw)
 {
-    QString out;
-    out.reserve(raw.size());
-    for (int i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-            const QChar next = raw.at(i + 1);
-            if (next == QLatin1Char('n')) {
-                out += QLatin1Char('\n');
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('r')) {
-                out += QLatin1Char('\r');
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('\\')) {
-                out += QLatin1Char('\\');
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
+    QString out = raw;
+    out.replace(kLineFeedMark, QLatin1Char('\n'));
+    out.replace(kReturnMark, QLatin1Char('\r'));
     return out;
 }

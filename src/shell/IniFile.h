@@ -9,9 +9,9 @@
 // first section of that name wins; values are trimmed and one pair of matching quotes is
 // removed; lines without "=" and comment lines are ignored. Nothing is split on commas.
 //
-// Line breaks inside a value are kept by writing them as \n (and \r); a backslash that
-// would otherwise start such a sequence is written as \\. Reading turns only these three
-// sequences back, so a path such as C:\pics\unit.jpg reads as it stands.
+// Values are read as they stand: a path such as D:\new\logo.jpg or a password with \\ is
+// what the program gets. Line breaks inside a value (a multi-line unit description) are
+// written as the Unicode line and paragraph separators, so the key stays on one line.
 class IniFile {
 public:
     // Reads a file; a missing or unreadable file gives an empty document.

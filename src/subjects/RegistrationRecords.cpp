@@ -164,14 +164,23 @@ void RegistrationRecords::update(Grid grid, const QVariant& id, const QVariantLi
     QStringList assignments;
     for (int i = 0; i < names.size(); ++i)
         assignments << QStringLiteral("%1=:v%2").arg(names.at(i)).arg(i);
+    m_db.checkLengths(table(grid), names, values);
     QVariantList params = values;
     params << id;
     m_db.run(QStringLiteral("update [%1] set %2 where id=:i").arg(table(grid), assignments.join(QLatin1Char(','))),
              params);
 }
 
-QString RegistrationRecords::refusalText(const DbError& error) const
+QString RegistrationRecords::refusalText(const DbError& error, Grid grid) const
 {
+    if (!error.column().isEmpty()) {
+        QString caption = error.column();
+        for (const Column& c : columns(grid)) {
+            if (c.name.compare(error.column(), Qt::CaseInsensitive) == 0)
+                caption = c.caption;
+        }
+        return QStringLiteral("输入的内容超过了允许的长度(%1最长为%2位),请修改后再保存!").arg(caption).arg(error.limit());
+    }
     switch (m_db.dialect().refusalKind(error.message())) {
     case Dialect::Refusal::Duplicate:
         return QStringLiteral("该记录与已有的记录重复,请修改后再保存!");

@@ -52,7 +52,7 @@ public:
     void update(Grid grid, const QVariant& id, const QVariantList& values);
 
     // A refusal of the database as the operator should read it.
-    QString refusalText(const DbError& error) const;
+    QString refusalText(const DbError& error, Grid grid = Grid::Children) const;
 
 private:
     Database& m_db;

@@ -38,7 +38,22 @@ static QVariantList values(const SubjectRecord& s) {
             textOrNull(s.address)};
 }
 
+static const QStringList kWrittenColumns = {QStringLiteral("id"),  QStringLiteral("name"),
+                                            QStringLiteral("xb"),  QStringLiteral("csdate"),
+                                            QStringLiteral("tel"), QStringLiteral("TESTGROU"),
+                                            QStringLiteral("address")};
+
+QString SubjectList::fieldCaption(const QString& column) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("id"), QStringLiteral("用户ID")},        {QStringLiteral("name"), QStringLiteral("姓名")},
+        {QStringLiteral("xb"), QStringLiteral("性别")},          {QStringLiteral("csdate"), QStringLiteral("出生日期")},
+        {QStringLiteral("tel"), QStringLiteral("联系电话")},     {QStringLiteral("testgrou"), QStringLiteral("测试分组")},
+        {QStringLiteral("address"), QStringLiteral("家庭住址")}};
+    return captions.value(column.toLower(), column);
+}
+
 void SubjectList::insert(const SubjectRecord& subject) {
+    m_db.checkLengths(QStringLiteral("username"), kWrittenColumns, values(subject));
     m_db.run(QStringLiteral("insert into username (id,name,xb,csdate,tel,TESTGROU,address) "
                             "values (:i,:n,:x,:c,:t,:g,:a)"),
              values(subject));
@@ -46,6 +61,7 @@ void SubjectList::insert(const SubjectRecord& subject) {
 
 void SubjectList::update(const QString& oldId, const SubjectRecord& subject) {
     QVariantList params = values(subject);
+    m_db.checkLengths(QStringLiteral("username"), kWrittenColumns, params);
     params << oldId;
     m_db.run(QStringLiteral("update username set id=:i,name=:n,xb=:x,csdate=:c,tel=:t,TESTGROU=:g,address=:a "
                             "where id=:o"),
@@ -61,12 +77,16 @@ void SubjectList::remove(const QString& id) {
 }
 
 QString SubjectList::refusalText(const DbError& error) const {
-    switch (m_db.dialect().refusalKind(error.message())) {
+    switch (error.column().isEmpty() ? m_db.dialect().refusalKind(error.message()) : Dialect::Refusal::TooLong) {
     case Dialect::Refusal::Duplicate:
         return QStringLiteral("用户ID不能重复,该用户ID已经存在!");
     case Dialect::Refusal::MissingValue:
         return QStringLiteral("用户ID不能为空,请填写后再保存!");
     case Dialect::Refusal::TooLong:
+        if (!error.column().isEmpty())
+            return QStringLiteral("输入的内容超过了允许的长度(%1最长为%2位),请修改后再保存!")
+                .arg(fieldCaption(error.column()))
+                .arg(error.limit());
         return QStringLiteral("输入的内容超过了允许的长度(用户ID最长为10位),请修改后再保存!");
     case Dialect::Refusal::Other:
         break;

@@ -38,6 +38,8 @@ public:
     // saved progress, in one transaction: either all of it goes or nothing does.
     void remove(const QString& id);
 
+    // What the page calls a column of username.
+    static QString fieldCaption(const QString& column);
     // A refusal of the database as the operator should read it.
     QString refusalText(const DbError& error) const;
 

@@ -5,6 +5,7 @@ ChoiceRunnerVariant ChoiceRunnerVariant::forKind(RunnerKind kind, int hmid)
 {
     ChoiceRunnerVariant v;
     v.kind = kind;
+    v.optionButtons = runnerProfile(kind).optionButtons;
     switch (kind) {
     case RunnerKind::PlainChoice:
         v.itemGroupHeight = 290;
@@ -13,7 +14,6 @@ ChoiceRunnerVariant ChoiceRunnerVariant::forKind(RunnerKind kind, int hmid)
         v.scoring.categoryCount = true;
         break;
     case RunnerKind::Temperament:
-        v.optionButtons = 8;
         v.zeroKeyForTenth = true;
         v.itemGroupHeight = 129;
         v.scoring.temperament = true;
@@ -61,11 +61,18 @@ bool ChoiceRun::load(QString* warning)
     return true;
 }
 
+int ChoiceRun::answerableOptions() const
+{
+    if (m_items.isEmpty())
+        return 0;
+    return std::min(currentItem().optionCount, m_variant.zeroKeyForTenth ? 10 : m_variant.optionButtons);
+}
+
 int ChoiceRun::optionForKey(QChar key) const
 {
     if (m_items.isEmpty())
         return -1;
-    const int count = std::min(currentItem().optionCount, m_variant.zeroKeyForTenth ? 10 : m_variant.optionButtons);
+    const int count = answerableOptions();
     if (key >= QLatin1Char('1') && key <= QLatin1Char('9')) {
         const int option = key.unicode() - '1';
         return option < count ? option : -1;
@@ -141,7 +148,7 @@ ScoreOutcome ChoiceRun::score()
     if (outcome.complete) {
         m_itemScores = outcome.itemScores;
         m_scored = true;
-        setUnsavedResult(true);
+        m_session.setUnsavedResult(true);
     } else if (outcome.unansweredItem > 0) {
         moveTo(outcome.unansweredItem - 1);
     }
@@ -156,10 +163,10 @@ StoredResult ChoiceRun::storedResult() const
     return r;
 }
 
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result)
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session)
 {
     SaveOutcome out;
-    if (!unsavedResult()) {
+    if (!session.unsavedResult()) {
         out.alreadySaved = true;
         out.message = QStringLiteral("记录已保存！");
         return out;
@@ -168,7 +175,7 @@ SaveOutcome saveScoredResult(Database& info, const StoredResult& result)
         out.id = ResultStore(info).save(result);
         out.saved = true;
         out.message = QStringLiteral("记录已保存！");
-        setUnsavedResult(false);
+        session.setUnsavedResult(false);
     } catch (const DbError& e) {
         out.error = e.message();
         out.message = QStringLiteral("保存数据失败,请重新保存!");

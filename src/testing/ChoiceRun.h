@@ -9,7 +9,7 @@
 // What distinguishes the four runner pages built on this engine.
 struct ChoiceRunnerVariant {
     RunnerKind kind = RunnerKind::DefaultChoice;
-    int optionButtons = 9;
+    int optionButtons = 9;          // the runner profile's
     bool zeroKeyForTenth = false;   // key "0" answers option 10 (temperament runner)
     int itemGroupHeight = 200;
     int itemFontSize = 18;
@@ -40,6 +40,9 @@ public:
 
     // The option a typed character stands for on the current item (0-based), or -1.
     int optionForKey(QChar key) const;
+    // How many options of the current item the page lets the subject answer (1..n): the
+    // item's own count, cut to the page's buttons and keys.
+    int answerableOptions() const;
     // Stores the answer of the current item; returns true when the cursor moved on,
     // false when it stays on the last item (all answered).
     bool recordAnswer(const QString& code);
@@ -76,7 +79,8 @@ private:
     bool m_scored = false;
 };
 
-// Saves a scored result and clears the unsaved-result flag; the messages are the page's.
+// "保存测试" of every runner: when the session's unsaved-result flag is set, saves the result and
+// clears the flag; the messages are the page's.
 struct SaveOutcome {
     bool saved = false;
     bool alreadySaved = false;
@@ -84,4 +88,4 @@ struct SaveOutcome {
     QString message; // "记录已保存！" or "保存数据失败,请重新保存!"
     QString error;   // the database's text on failure
 };
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result);
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session);

@@ -35,10 +35,10 @@ ScoreOutcome ChoiceScorer::ScoreTest(const ChoiceItems& items, const QStringList
     // Step 3: factor accumulation (or the category count of test 147).
     if (m_variant.categoryCount) {
         for (int k = 1; k <= n; ++k) {
-            const long long c = integerPart(I[k - 1]);
+            const double c = integerPart(I[k - 1]);
             if (c >= 1 && c <= 4 && c <= s.factors.size()) {
-                s.factors[c - 1].sum += 1;
-                s.factors[c - 1].count += 1;
+                s.factors[int(c) - 1].sum += 1;
+                s.factors[int(c) - 1].count += 1;
             }
         }
     } else {
@@ -91,7 +91,7 @@ ScoreOutcome ChoiceScorer::ScoreTest(const ChoiceItems& items, const QStringList
     // Step 10.
     lines << s.testName + QStringLiteral("测试结果：")
           << QStringLiteral("测试总分：")
-                 + (m_variant.temperament ? numberText(s.total) : QString::number(integerPart(s.total)))
+                 + (m_variant.temperament ? numberText(s.total) : integerText(s.total))
           << QStringLiteral("测试试题数：") + QString::number(n)
           << QStringLiteral("测试平均分：") + numberText(roundOneDecimal(s.average))
           << QStringLiteral("结论：") + s.conclusion;

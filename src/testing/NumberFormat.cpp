@@ -16,9 +16,15 @@ double roundOneDecimal(double value)
     return static_cast<double>(rounded * tenth);
 }
 
-long long integerPart(double value)
+double integerPart(double value)
 {
-    return static_cast<long long>(std::trunc(value));
+    // Adding zero turns the -0 of a truncated small negative value into 0.
+    return std::trunc(value) + 0.0;
+}
+
+QString integerText(double value)
+{
+    return QString::number(integerPart(value), 'f', 0);
 }
 
 QString numberText(double value)

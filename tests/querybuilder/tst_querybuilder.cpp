@@ -63,6 +63,25 @@ private slots:
         QTest::newRow("apostrophe") << 0 << 0 << "O'Brien" << d << " username.name  =  'O''Brien' \r";
         QTest::newRow("apostrophe injection")
             << 0 << 6 << "x' or '1'='1" << d << " username.name  LIKE  '%x'' or ''1''=''1%' \r";
+        // Typed wildcards and backslashes are literal characters, escaped by "\".
+        QTest::newRow("包含 %") << 0 << 6 << "50%" << d << " username.name  LIKE  '%50\\%%' ESCAPE '\\' \r";
+        QTest::newRow("左边等于 _") << 0 << 8 << "a_b" << d << " username.name  LIKE  'a\\_b%' ESCAPE '\\' \r";
+        QTest::newRow("右边等于 \\") << 0 << 10 << "\\" << d << " username.name  LIKE  '%\\\\' ESCAPE '\\' \r";
+        QTest::newRow("等于 keeps \\") << 0 << 0 << "a\\%" << d << " username.name  =  'a\\%' \r";
+    }
+
+    // PostgreSQL compares patterns with ILIKE, so that letters match in any case as on SQLite.
+    void likeOnPostgres() {
+        TZTQueryEx q;
+        addFields(q);
+        q.Terms().add(term(q, 0, 6, QStringLiteral("an")));
+        q.Terms().add(term(q, 0, 11, QStringLiteral("%")));
+        const Dialect pg = Dialect::postgres();
+        QCOMPARE(TZTQueryEx::renderTerm(q.Terms().at(0), true, QStringLiteral("'"), false, pg),
+                 QStringLiteral(" username.name  ILIKE  '%an%' \r"));
+        QCOMPARE(TZTQueryEx::renderTerm(q.Terms().at(1), false, QStringLiteral("'"), false, pg),
+                 QStringLiteral(" AND  username.name  NOT ILIKE  '%\\%' ESCAPE '\\' \r"));
+        QCOMPARE(q.Terms().at(1).operatorCaption(), QStringLiteral("右边不等于"));
     }
     void rendersConditions() {
         QFETCH(int, field);
@@ -272,15 +291,41 @@ private slots:
         QCOMPARE(f.FieldType(), TFieldType::String);
         QVERIFY(f.setFieldType(TFieldType::Date));
 
-        f.setNumericMax(10);
-        f.setNumericMin(20);
-        QCOMPARE(f.NumericMax(), 20.0);
-        f.setNumericMax(5);
-        QCOMPARE(f.NumericMin(), 5.0);
 
         QCOMPARE(TField::selectValue(QStringLiteral("1=正常组")), QStringLiteral("1"));
         QCOMPARE(TField::selectCaption(QStringLiteral("1=正常组")), QStringLiteral("正常组"));
         QCOMPARE(TField::selectCaption(QStringLiteral("bare")), QStringLiteral("bare"));
+    }
+
+    // The bound being set gives way to the other one, which never moves.
+    void numericBounds_data() {
+        QTest::addColumn<QString>("steps"); // "min:v" or "max:v", in order
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::newRow("defaults") << "" << -999999.0 << 999999.0;
+        QTest::newRow("both within") << "min:-5,max:100" << -5.0 << 100.0;
+        QTest::newRow("maximum below the minimum") << "min:20,max:10" << 20.0 << 20.0;
+        QTest::newRow("minimum above the maximum") << "max:10,min:20" << 10.0 << 10.0;
+        QTest::newRow("maximum below the default minimum") << "max:-1000000" << -999999.0 << -999999.0;
+        QTest::newRow("minimum above the default maximum") << "min:1000000" << 999999.0 << 999999.0;
+        QTest::newRow("equal bounds") << "min:7,max:7" << 7.0 << 7.0;
+        QTest::newRow("widened afterwards") << "max:10,min:20,max:30" << 10.0 << 30.0;
+    }
+    void numericBounds() {
+        QFETCH(QString, steps);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        TZTQueryEx q;
+        TField& f = q.addField(QStringLiteral("jg"), QStringLiteral("avgcount"), TFieldType::Float);
+        for (const QString& step : steps.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const double value = step.section(QLatin1Char(':'), 1).toDouble();
+            if (step.startsWith(QLatin1String("min")))
+                f.setNumericMin(value);
+            else
+                f.setNumericMax(value);
+        }
+        QCOMPARE(f.NumericMin(), min);
+        QCOMPARE(f.NumericMax(), max);
     }
 
     void usedTables() {

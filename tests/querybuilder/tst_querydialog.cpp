@@ -81,7 +81,7 @@ private slots:
         m_db = m_home->openInfo();
     }
     void cleanup() {
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
         m_db.reset();
         m_home.reset();
     }
@@ -89,7 +89,7 @@ private slots:
     void buildsConditionsAndConfirms() {
         TZTQueryEx q;
         subjectFields(q);
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("编写查询条件"));
             QCOMPARE(box(d, "logicBox")->currentText(), QStringLiteral("且"));
             addCondition(d, 1, 6, QStringLiteral("张"));
@@ -109,18 +109,18 @@ private slots:
     void reopeningKeepsTheConditionsAndAbandonEmptiesThem() {
         TZTQueryEx q;
         subjectFields(q);
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             addCondition(d, 0, 0, QStringLiteral("A1"));
             click(d, "queryButton");
         });
         QVERIFY(q.Execute(true));
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             QCOMPARE(rows(d), QStringList({"|用户ID|等与|A1"}));
             QTest::keyClick(&d, Qt::Key_Escape); // cancels without clearing
         });
         QVERIFY(!q.Execute(true));
         QCOMPARE(q.Terms().count(), 1);
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             QCOMPARE(rows(d).size(), 1);
             click(d, "abandonButton");
             QVERIFY(!d.isVisible());
@@ -133,7 +133,7 @@ private slots:
     void enterConfirms() {
         TZTQueryEx q;
         subjectFields(q);
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             addCondition(d, 1, 0, QStringLiteral("王"));
             QTest::keyClick(d.valueEditor(), Qt::Key_Return);
         });
@@ -144,7 +144,7 @@ private slots:
     void deletesAndMovesConditions() {
         TZTQueryEx q;
         subjectFields(q);
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             for (const char* v : {"a", "b", "c"})
                 addCondition(d, 0, 0, QLatin1String(v));
             auto* tree = d.findChild<QTreeWidget*>(QStringLiteral("termList"));

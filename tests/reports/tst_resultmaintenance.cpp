@@ -67,7 +67,7 @@ private slots:
                                  QStringLiteral("测试量表"), 4, 6)};
     }
     void cleanup() {
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
         m_page.reset();
         m_dialogs.reset();
         m_db.reset();
@@ -117,6 +117,7 @@ private slots:
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("确定要删除选定记录？"));
         QCOMPARE(count(QStringLiteral("select count(*) from jg")), 3);
 
+        m_dialogs->pushAnswer(Dialogs::Answer::Ok);
         press("deleteButton");
         QCOMPARE(count(QStringLiteral("select count(*) from jg where id=:i"), {id}), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from jgmx where jgid=:i"), {id}), 0);
@@ -133,6 +134,7 @@ private slots:
         openPage();
         m_db->run(QStringLiteral(
             "create trigger refuse before delete on jgmxx begin select raise(abort, 'refused'); end"));
+        m_dialogs->pushAnswer(Dialogs::Answer::Ok);
         press("deleteButton");
         QVERIFY(m_dialogs->lastText().startsWith(QStringLiteral("删除失败")));
         QCOMPARE(count(QStringLiteral("select count(*) from jg")), 3);
@@ -142,7 +144,7 @@ private slots:
 
     void findStaysInForceAfterRefresh() {
         openPage();
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("查找记录"));
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(4); // 测试项目
             qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("测试量表"));
@@ -157,7 +159,7 @@ private slots:
         press("refreshButton");
         QCOMPARE(m_page->resultModel()->rowCount(), 2);
 
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(0);   // 测试ID
             d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(4); // 小于
             qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("2"));
@@ -169,7 +171,7 @@ private slots:
         QCOMPARE(m_page->selectedId(), m_ids[0]);
 
         // Confirming with no condition left lists every result.
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.deleteTerm();
             d.deleteTerm();
             d.accept();

@@ -26,7 +26,7 @@ private slots:
         QVERIFY2(m_db->open(settings), qPrintable(m_db->lastError()));
     }
     void cleanup() {
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
         m_db.reset();
     }
 
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(page.resultModel()->index(1, 3).data().toString(), QStringLiteral("2019-05-01 09:00"));
         QCOMPARE(page.factorModel()->rowCount(), 2);
 
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(3);   // 测试时间
             d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(3); // 大于或等于
             qobject_cast<TZTDateEdit*>(d.valueEditor())->setDate(QDate(2020, 1, 1));
@@ -66,6 +66,7 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("select bgr from jg where id=:i"), {newer}).toString(),
                  QStringLiteral("王医生"));
 
+        dialogs.pushAnswer(Dialogs::Answer::Ok); // 确定要删除选定记录？
         page.RzBitBtn2Click();
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from jg")).toInt(), 1);
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from jgmx where jgid=:i"), {newer}).toInt(), 0);
@@ -108,6 +109,7 @@ private slots:
 
         page.moveTo(5);
         QCOMPARE(page.selectedId(), 2996);
+        dialogs.pushAnswer(Dialogs::Answer::Ok); // 确定要删除选定记录？
         page.RzBitBtn2Click();
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from jg where id=2996")).toInt(), 0);
         QCOMPARE(page.selectedId(), 2995);
@@ -122,6 +124,7 @@ private slots:
         // have a row to show.
         page.moveTo(results.rowCount() - 1);
         const int boundary = page.selectedId();
+        dialogs.pushAnswer(Dialogs::Answer::Ok); // 确定要删除选定记录？
         page.RzBitBtn2Click();
         QCOMPARE(results.rowCount(), 254 + 256);
         QCOMPARE(page.selectedId(), boundary - 1);
@@ -154,7 +157,7 @@ private slots:
         page.RzBitBtn3Click();
         QCOMPARE(results.rowCount(), 256);
         QCOMPARE(page.selectedId(), total + 1);
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(0);   // 测试ID
             d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(5); // 小于或等于
             qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("1500"));

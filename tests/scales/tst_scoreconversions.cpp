@@ -24,6 +24,9 @@ void TestScoreConversions::healthScales_data()
                                  << QVector<double>{4, -25, 0, 0, 0, 12, 33, 0};
     QTest::newRow("top of every scale") << QVector<double>{30, 8, 12, 25, 24, 10, 6, 30}
                                         << QVector<double>{100, 100, 100, 100, 100, 100, 100, 100};
+    // Sums far beyond a 64-bit integer stay themselves instead of becoming -2^63.
+    QTest::newRow("huge sums") << QVector<double>{1e19, 1e20, -1e19, 5, 4, 3, 4, 5}
+                               << QVector<double>{(1e19 - 10) * 5, (1e20 - 4) * 100 / 4, (-1e19 - 2) * 10, 0, 0, 12, 33, 0};
     QTest::newRow("F7 5 -> 66.6 -> 66, F6 7 -> 62.5 -> 62") << QVector<double>{20, 6, 7, 15, 14, 7, 5, 17.5}
                                                             << QVector<double>{50, 50, 50, 50, 50, 62, 66, 50};
 }
@@ -192,6 +195,19 @@ void TestScoreConversions::referenceTotal100()
     QCOMPARE(run.line(QStringLiteral("测试总分：")), QStringLiteral("-3"));
     QCOMPARE(run.stored.average, 2.9);
     QCOMPARE(run.stored.conclusion, QStringLiteral("各项目的参照总分为100,"));
+
+    // Sums far beyond a 64-bit integer are converted in floating point.
+    // (Every figure stays beyond 2^63 too, where the tool's JSON keeps them as numbers.)
+    raw[20] = 8e21;
+    raw[23] = -6.4e21;
+    c.items = raw;
+    const ScaleRun huge = scoreScale(c);
+    QVERIFY(huge.outcome.complete);
+    QCOMPARE(huge.storedSum(21), (8e21 - 20) / 80 * 100);
+    QCOMPARE(huge.storedSum(24), (-6.4e21 - 16) / 64 * 100);
+    const double total = 2 + 8e21 - 6.4e21;
+    QCOMPARE(huge.stored.total, std::trunc((total - 80) / 320 * 100));
+    QVERIFY(huge.stored.total > 4e20);
     // The screen shows the factors before the conversion.
     QVERIFY(run.outcome.lines.contains(QStringLiteral("因子1:得分: 2")));
     QVERIFY(run.outcome.lines.contains(QStringLiteral("因子21:得分: 50")));

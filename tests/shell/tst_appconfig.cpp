@@ -130,6 +130,12 @@ void TestAppConfig::readsKeys_data()
     QTest::newRow("backslash path") << "Set.SYS" << db + "pic=C:\\pics\\unit.jpg\n"
                                     << "pic"
                                     << "C:\\pics\\unit.jpg";
+    QTest::newRow("path with escape-like parts") << "Set.SYS" << db + "pic=D:\\new\\logo.jpg\n"
+                                                 << "pic"
+                                                 << "D:\\new\\logo.jpg";
+    QTest::newRow("double backslash in password") << "Set.SYS" << db + "pass=a\\\\b\\r\n"
+                                                  << "pass"
+                                                  << "a\\\\b\\r";
     QTest::newRow("equals in value") << "Set.SYS" << db + "pass=a=b\n"
                                      << "pass"
                                      << "a=b";
@@ -199,6 +205,10 @@ void TestAppConfig::savedValuesRoundTrip_data()
                                  << "C:\\new\\raw\\\\x\\";
     QTest::newRow("literal escape text") << "sydwxx"
                                          << "写作 \\n 不是换行";
+    QTest::newRow("path with escape-like parts") << "pic"
+                                                 << "D:\\new\\logo.jpg";
+    QTest::newRow("password with double backslash") << "pass"
+                                                    << "p\\\\w\\n";
     QTest::newRow("empty") << "sydwxx"
                            << "";
     QTest::newRow("semicolon start") << "pass"

@@ -111,11 +111,15 @@ void TestMainWindow::localModeShowsHomePage()
 {
     TestHome home;
     writeBank(home);
-    home.writeSetSys({"sydw=阳光学校", "sydwxx=第一行\\n第二行", "grona=学校测评"});
+    home.writeSetSys({"sydw=阳光学校", "sydwxx=第一行\u2028第二行", "grona=学校测评"});
     ScopedScriptedDialogs dialogs;
     Tmainf window(home.path());
     QVERIFY(dialogs.texts().isEmpty());
     QCOMPARE(window.windowTitle(), QString("心理测评工作站"));
+    // The application title names message boxes, but nothing appends it to window captions
+    // (a display name would be added to every caption on Linux).
+    QCOMPARE(Dialogs::applicationTitle(), QString("学校测评"));
+    QVERIFY(QGuiApplication::applicationDisplayName() != QString("学校测评"));
     QCOMPARE(window.findChild<Banner*>("banner")->caption(), QString("学校测评"));
     QCOMPARE(window.findChild<MarqueeLabel*>("marquee")->text(), QString("阳光学校:第一行\n第二行"));
     QCOMPARE(window.currentPageClass(), QString("TFrame9"));
@@ -207,7 +211,7 @@ void TestMainWindow::catalogueHoldsEachEntryOnce()
     for (const PageEntry& entry : catalog.entries())
         if (!entry.isSeparator())
             names << entry.name;
-    QStringList expected = {"backup", "restore"};
+    QStringList expected = {"backup", "restore", "DataExportPage"};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18})
         expected << QString("TFrame%1").arg(n);
     QStringList sorted = names;
@@ -412,7 +416,8 @@ void TestMainWindow::yesClosesInformationThenBank()
     window.show();
     QSignalSpy closed(&window, &Tmainf::closed);
     QPointer<QWidget> page = window.currentPage();
-    QVERIFY(window.close()); // the scripted answer is Yes
+    dialogs.pushAnswer(Dialogs::Answer::Yes); // 确认要退出程序吗？
+    QVERIFY(window.close());
     QCOMPARE(closed.count(), 1);
     QVERIFY(page.isNull()); // freed before the connections closed
     QVERIFY(!window.connections().info().isOpen());

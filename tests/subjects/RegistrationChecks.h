@@ -453,7 +453,7 @@ inline void queryPageBrowses(Database& db, ScriptedDialogs& dialogs)
              (QVariantList{QStringLiteral("00000000"), 0}));
 
     // "查询用户" on the visit number, declared as text to the builder.
-    TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+    scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
         d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(4); // 访问次数
         d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(0);
         qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("2"));
@@ -462,7 +462,6 @@ inline void queryPageBrowses(Database& db, ScriptedDialogs& dialogs)
     });
     QCOMPARE(page.query().Caption(), QStringLiteral("查找条件"));
     click(&page, "queryButton");
-    TFormQueryDlg::setDriver({});
     QCOMPARE(values(page.model(Grid::Children), "mzh"), QStringList({"E1"}));
     QVERIFY(page.childrenSql().startsWith(QStringLiteral("select * from [usebb] where ")));
     QCOMPARE(dialogs.texts(), QStringList());

@@ -32,7 +32,7 @@ private slots:
     }
     void cleanup()
     {
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
         m_dialogs.reset();
         m_db.reset();
     }

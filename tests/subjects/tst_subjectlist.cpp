@@ -24,6 +24,12 @@ private slots:
     }
     void writesAndRefusals() { SubjectListChecks::writesAndRefusals(*m_db); }
     void apostropheSearch() { SubjectListChecks::apostropheSearch(*m_db); }
+    void columnLimits_data() { SubjectListChecks::columnLimits_data(); }
+    void columnLimits() { SubjectListChecks::columnLimits(*m_db); }
+    void likeCases_data() { SubjectListChecks::likeCases_data(); }
+    void likeCases() { SubjectListChecks::likeCases(*m_db); }
+    void injectionCases_data() { SubjectListChecks::injectionCases_data(); }
+    void injectionCases() { SubjectListChecks::injectionCases(*m_db); }
 };
 
 QTEST_MAIN(TestSubjectList)

@@ -24,7 +24,7 @@ private slots:
         QVERIFY2(m_db->open(settings), qPrintable(m_db->lastError()));
     }
     void cleanup() {
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
         m_db.reset();
     }
 
@@ -38,6 +38,48 @@ private slots:
     }
     void writesAndRefusals() { SubjectListChecks::writesAndRefusals(*m_db); }
     void apostropheSearch() { SubjectListChecks::apostropheSearch(*m_db); }
+    void columnLimits_data() { SubjectListChecks::columnLimits_data(); }
+    void columnLimits() { SubjectListChecks::columnLimits(*m_db); }
+    void likeCases_data() { SubjectListChecks::likeCases_data(); }
+    void likeCases() { SubjectListChecks::likeCases(*m_db); }
+    void injectionCases_data() { SubjectListChecks::injectionCases_data(); }
+    void injectionCases() { SubjectListChecks::injectionCases(*m_db); }
+
+    // A server whose sessions start with standard_conforming_strings off, where a backslash
+    // escapes an apostrophe: every connection of the program turns it on, so the same values
+    // stay plain text.
+    void injectionOnNonConformingServer_data() { SubjectListChecks::injectionCases_data(); }
+    void injectionOnNonConformingServer() {
+        ConnectionSettings settings = m_db->settings();
+        {
+            ConnectionSettings adminSettings = settings;
+            adminSettings.database = QStringLiteral("postgres");
+            Database admin;
+            QVERIFY2(admin.open(adminSettings), qPrintable(admin.lastError()));
+            admin.run(QStringLiteral("alter database \"%1\" set standard_conforming_strings = off")
+                          .arg(settings.database));
+        }
+        {
+            // A plain connection of the driver gets the server's setting.
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
+            raw.setHostName(settings.host);
+            raw.setPort(settings.port);
+            raw.setDatabaseName(settings.database);
+            raw.setUserName(settings.user);
+            QVERIFY2(raw.open(), qPrintable(raw.lastError().text()));
+            QSqlQuery show(raw);
+            QVERIFY(show.exec(QStringLiteral("show standard_conforming_strings")) && show.next());
+            QCOMPARE(show.value(0).toString(), QStringLiteral("off"));
+            show = QSqlQuery();
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        }
+        m_db = std::make_unique<Database>();
+        QVERIFY2(m_db->open(settings), qPrintable(m_db->lastError()));
+        QCOMPARE(m_db->scalar(QStringLiteral("show standard_conforming_strings")).toString(), QStringLiteral("on"));
+        SubjectListChecks::injectionCases(*m_db);
+    }
 
     // A list without a key column is read whole at open and stays intact beside other
     // statements.
@@ -84,6 +126,7 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("select name from username where id='U00301'")).toString(),
                  QStringLiteral("改名"));
         page.next();
+        dialogs.pushAnswer(Dialogs::Answer::Ok); // 确定要删除当前记录吗？
         page.deleteRecord();
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from username where id='U00302'")).toInt(), 0);
         QCOMPARE(model.value(page.currentRow(), QStringLiteral("id")).toString(), QStringLiteral("U00303"));
@@ -102,7 +145,7 @@ private slots:
         QCOMPARE(page.currentRow(), 2998);
         QCOMPARE(model.value(2998, QStringLiteral("id")).toString(), QStringLiteral("U03000"));
 
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(0);   // 用户ID
             d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(3); // 大于或等于
             qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("U02000"));

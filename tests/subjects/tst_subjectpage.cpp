@@ -59,7 +59,7 @@ private slots:
         openPage();
     }
     void cleanup() {
-        TFormQueryDlg::setDriver({});
+        scriptedDialogs().clear();
         m_page.reset();
         m_dialogs.reset();
         m_db.reset();
@@ -187,6 +187,7 @@ private slots:
         nav("navDelete");
         QCOMPARE(owned(*m_db, QStringLiteral("A1")), (Owned{1, 2, 6, 10, 5}));
 
+        m_dialogs->pushAnswer(Dialogs::Answer::Ok);
         nav("navDelete"); // confirmed
         QCOMPARE(m_dialogs->lastText(), QStringLiteral("确定要删除当前记录吗？"));
         QCOMPARE(owned(*m_db, QStringLiteral("A1")), (Owned{0, 0, 0, 0, 0}));
@@ -197,7 +198,7 @@ private slots:
     }
 
     void searchesWithTheQueryBuilder() {
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("编写查询条件"));
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(1);   // 姓名
             d.findChild<QComboBox*>(QStringLiteral("compareBox"))->setCurrentIndex(6); // 包含
@@ -214,13 +215,13 @@ private slots:
         QCOMPARE(m_page->model()->rowCount(), 2);
 
         // A cancelled dialog changes nothing.
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) { d.reject(); });
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) { d.reject(); });
         QTest::mouseClick(child<QPushButton>("findButton"), Qt::LeftButton);
         QCOMPARE(m_page->model()->rowCount(), 2);
         QCOMPARE(m_page->query().Terms().count(), 1);
 
         // Confirming with every condition removed lists everyone again.
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.deleteTerm(); // the last condition is selected on opening
             d.accept();
         });
@@ -232,7 +233,7 @@ private slots:
     void searchForAnApostropheName() {
         addSubject(*m_db, QStringLiteral("Q1"), QStringLiteral("O'Neil"), QStringLiteral("女"),
                    QDate(1999, 9, 9));
-        TFormQueryDlg::setDriver([](TFormQueryDlg& d) {
+        scriptDialog<TFormQueryDlg>([](TFormQueryDlg& d) {
             d.findChild<QComboBox*>(QStringLiteral("fieldBox"))->setCurrentIndex(1);
             qobject_cast<QLineEdit*>(d.valueEditor())->setText(QStringLiteral("O'Neil"));
             d.addTerm();

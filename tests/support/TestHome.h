@@ -6,7 +6,10 @@
 #include "shell/Dialogs.h"
 #include "data/TestBankWriter.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 #include <memory>
 
 class TestHome {
@@ -60,9 +63,40 @@ public:
     static bool createDatabase(const QString& name, ConnectionSettings* settings, QString* why);
 };
 
-// Installs a scripted dialog seam for the lifetime of the object.
+// Installs a scripted dialog seam for the lifetime of the object. A question or dialog that
+// the test did not script fails the test with its text (and is answered No/Cancel).
 class ScopedScriptedDialogs : public ScriptedDialogs {
 public:
-    ScopedScriptedDialogs() { Dialogs::setInstance(this); }
+    ScopedScriptedDialogs()
+    {
+        setUnscriptedHandler([](const QString& text) { QTest::qFail(qPrintable(text), __FILE__, __LINE__); });
+        Dialogs::setInstance(this);
+    }
     ~ScopedScriptedDialogs() override { Dialogs::setInstance(nullptr); }
 };
+
+// The scripted seam in use: the one a ScopedScriptedDialogs installed, else the process's
+// fallback (which stops the process on an unscripted question).
+inline ScriptedDialogs& scriptedDialogs()
+{
+    return dynamic_cast<ScriptedDialogs&>(Dialogs::instance());
+}
+
+// Scripts the next dialog of the program's own, which must be a D: the driver gets it shown
+// and clicks what the operator would; a dialog still open afterwards is cancelled.
+template <class D>
+void scriptDialog(std::function<void(D&)> driver)
+{
+    scriptedDialogs().pushDialog([driver = std::move(driver)](QDialog& dialog) {
+        D* shown = qobject_cast<D*>(&dialog);
+        if (!shown) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected dialog ") + dialog.objectName()), __FILE__, __LINE__);
+            return false;
+        }
+        dialog.show();
+        driver(*shown);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result() == QDialog::Accepted;
+    });
+}

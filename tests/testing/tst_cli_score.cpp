@@ -45,8 +45,8 @@ QStringList pageLines(Database& bank, Database& info, int hmid, const QString& s
     s.subjectSex = sex;
     s.subjectName = name;
     s.age = ageMonths;
-    const RunnerKind kind = runnerKindFor(hmid);
-    std::unique_ptr<ChoiceRunnerPage> page(createChoiceRunnerPage(kind, hmid, bank, info, nullptr));
+    std::unique_ptr<RunnerPage> runner(createRunnerPage(testProfile(hmid), bank, info, nullptr));
+    auto* page = qobject_cast<ChoiceRunnerPage*>(runner.get());
     if (!page)
         return {};
     page->LoadTest();
@@ -66,10 +66,12 @@ QStringList pageLines(Database& bank, Database& info, int hmid, const QString& s
 class TestCliScore : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setUnsavedResult(false); }
+    void init() { SessionContext::current().reset(); }
     void jsonContractOnFixture();
     void refusals_data();
     void refusals();
+    void optionsThePageCannotAnswer_data();
+    void optionsThePageCannotAnswer();
     void saveStoresTheResult();
     void demoBankLinesMatchThePage();
 };
@@ -147,6 +149,52 @@ void TestCliScore::refusals()
     QVERIFY(r.out.isEmpty());
 }
 
+// Only answers the runner page itself could give are scored, and a refusal never points to
+// an option the tool does not have.
+void TestCliScore::optionsThePageCannotAnswer_data()
+{
+    QTest::addColumn<int>("hmid");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stderrStart");
+    QTest::newRow("option 9 of ten on the default runner") << 200 << "9,1" << QStringList() << 0 << "";
+    QTest::newRow("option 10 has no button on the default runner") << 200 << "10,1" << QStringList() << 1
+                                                                   << "第1题的答案10超出选项范围(1-9)";
+    QTest::newRow("a runner without option numbers") << 81 << "1,1" << QStringList() << 1 << "量表(81)的答案不是选项号";
+    QTest::newRow("--sheet is no option") << 200 << "1,1" << QStringList{"--sheet", "a.json"} << 2 << "未知参数: --sheet";
+}
+
+void TestCliScore::optionsThePageCannotAnswer()
+{
+    QFETCH(int, hmid);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, extra);
+    QFETCH(int, status);
+    QFETCH(QString, stderrStart);
+    TestHome home;
+    TestBankWriter& b = home.bank();
+    b.addNode({1, 0, QStringLiteral("测试目录"), 0, 0, 0, 0, QStringLiteral("男女"), {}});
+    b.addNode({hmid, 1, QStringLiteral("量表"), 10, 10, 1200, 36, QStringLiteral("男女"), {}});
+    for (int k = 1; k <= 2; ++k) {
+        BankItem item;
+        item.hmid = hmid;
+        item.number = k;
+        item.text = QStringLiteral("题%1").arg(k);
+        for (int o = 1; o <= 10; ++o)
+            item.options.push_back({QStringLiteral("选项%1").arg(o), double(o)});
+        b.addItem(item);
+    }
+    home.finishBank();
+    const CliRun r = runCli(QStringList{"--bank", home.bankFile(), "--test", QString::number(hmid), "--sex", "女",
+                                        "--age-months", "120", "--answers", answers} + extra);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.startsWith(stderrStart), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("--sheet")) || extra.contains(QLatin1String("--sheet")), qPrintable(r.err));
+    if (status == 0)
+        QCOMPARE(r.json().value(QStringLiteral("total")).toDouble(), 10.0);
+}
+
 void TestCliScore::saveStoresTheResult()
 {
     TestHome home;
@@ -194,7 +242,7 @@ void TestCliScore::demoBankLinesMatchThePage()
     int compared = 0;
     for (const QSqlRecord& node : bank.rows(QStringLiteral("select * from treename order by id"))) {
         const int hmid = node.value("id").toInt();
-        const RunnerKind kind = runnerKindFor(hmid);
+        const RunnerKind kind = testProfile(hmid).runner;
         if (kind != RunnerKind::DefaultChoice && kind != RunnerKind::PlainChoice && kind != RunnerKind::Temperament)
             continue;
         const auto items = bank.rows(QStringLiteral("select chc from toplr where hmid=:p order by topid"), {hmid});

@@ -12,11 +12,13 @@
 class TestScoring : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SessionContext::current().reset(); setUnsavedResult(false); }
+    void init() { SessionContext::current().reset(); }
 
     void rounding_data();
     void rounding();
     void numberTextForms();
+    void integerParts_data();
+    void integerParts();
     void startChecks_data();
     void startChecks();
     void matrixAgeAdjustment_data();
@@ -27,6 +29,7 @@ private slots:
     void factorSumsAndNormBandEdges_data();
     void factorSumsAndNormBandEdges();
     void categoryCountOfTest147();
+    void totalShownAsIntegerPartButStoredWhole_data();
     void totalShownAsIntegerPartButStoredWhole();
     void saveStoresHeaderFactorsAndItems();
     void failedSaveLeavesNothingBehind();
@@ -61,8 +64,31 @@ void TestScoring::numberTextForms()
     QCOMPARE(numberText(0.5), QStringLiteral("0.5"));
     QCOMPARE(numberText(123456.5), QStringLiteral("123456.5"));
     QCOMPARE(numberText(0), QStringLiteral("0"));
-    QCOMPARE(integerPart(37.5), 37LL);
-    QCOMPARE(integerPart(-37.5), -37LL);
+}
+
+// Truncation toward zero stays in floating point, far beyond the range of a 64-bit integer.
+void TestScoring::integerParts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("positive half") << 37.5 << 37.0 << "37";
+    QTest::newRow("negative half") << -37.5 << -37.0 << "-37";
+    QTest::newRow("small negative is 0, not -0") << -0.5 << 0.0 << "0";
+    QTest::newRow("beyond 2^63") << 1e19 << 1e19 << "10000000000000000000";
+    QTest::newRow("below -2^63") << -2e19 << -2e19 << "-20000000000000000000";
+    QTest::newRow("just past 2^63") << 9223372036854777856.0 << 9223372036854777856.0 << "9223372036854777856";
+    QTest::newRow("1e300") << 1e300 << 1e300 << QString::number(1e300, 'f', 0);
+}
+
+void TestScoring::integerParts()
+{
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    QFETCH(QString, text);
+    QCOMPARE(integerPart(value), expected);
+    QVERIFY(!std::signbit(integerPart(value)) || expected < 0);
+    QCOMPARE(integerText(value), text);
 }
 
 void TestScoring::startChecks_data()
@@ -213,7 +239,7 @@ void TestScoring::firstUnansweredItemIsReported()
     QVERIFY(!out.complete);
     QCOMPARE(out.message, QStringLiteral("第3题未做!"));
     QCOMPARE(r.run->cursor(), 2);
-    QVERIFY(!unsavedResult());
+    QVERIFY(!SessionContext::current().unsavedResult());
 
     SmallRun none;
     for (int k = 0; k < 4; ++k)
@@ -289,12 +315,24 @@ void TestScoring::categoryCountOfTest147()
     QVERIFY(out.lines.contains(QStringLiteral("类3:得分: 0")));
 }
 
+void TestScoring::totalShownAsIntegerPartButStoredWhole_data()
+{
+    QTest::addColumn<double>("fourthScore");
+    QTest::addColumn<QString>("totalLine");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("half") << 29.5 << "测试总分：37" << 37.5;
+    QTest::newRow("beyond a 64-bit integer") << 1e19 << "测试总分：10000000000000000000" << 1e19 + 8;
+}
+
 void TestScoring::totalShownAsIntegerPartButStoredWhole()
 {
+    QFETCH(double, fourthScore);
+    QFETCH(QString, totalLine);
+    QFETCH(double, stored);
     TestHome home;
     TestBankWriter& b = home.bank();
     b.addNode({300, 0, QStringLiteral("半分"), 2, 4, 9999, 0, QStringLiteral("男女"), {}});
-    const QVector<double> scores{2, 5, 1, 29.5};
+    const QVector<double> scores{2, 5, 1, fourthScore};
     for (int k = 0; k < scores.size(); ++k) {
         BankItem item;
         item.hmid = 300;
@@ -319,9 +357,10 @@ void TestScoring::totalShownAsIntegerPartButStoredWhole()
     QCOMPARE(s.factors[0].sum, 3.0);
     QCOMPARE(s.factors[0].count, 2);
     QCOMPARE(s.factors[0].average, 1.5);
-    QVERIFY(out.lines.contains(QStringLiteral("测试总分：37")));
-    QVERIFY(out.lines.contains(QStringLiteral("测试平均分：9.4"))); // 37.5 / 4 = 9.375
-    QCOMPARE(run.storedResult().total, 37.5);
+    QVERIFY2(out.lines.contains(totalLine), qPrintable(out.lines.join('|')));
+    if (fourthScore == 29.5)
+        QVERIFY(out.lines.contains(QStringLiteral("测试平均分：9.4"))); // 37.5 / 4 = 9.375
+    QCOMPARE(run.storedResult().total, stored);
 }
 
 void TestScoring::saveStoresHeaderFactorsAndItems()
@@ -330,13 +369,13 @@ void TestScoring::saveStoresHeaderFactorsAndItems()
     Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(14, 7, 41)));
     r.answer({2, 3, 4, 1});
     QVERIFY(r.run->score().complete);
-    QVERIFY(unsavedResult());
+    QVERIFY(SessionContext::current().unsavedResult());
     auto info = r.home.openInfo();
-    const SaveOutcome saved = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome saved = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     Clock::setFixed({});
     QVERIFY2(saved.saved, qPrintable(saved.error));
     QCOMPARE(saved.message, QStringLiteral("记录已保存！"));
-    QVERIFY(!unsavedResult());
+    QVERIFY(!SessionContext::current().unsavedResult());
     QCOMPARE(saved.id, 1);
 
     auto header = info->rows(QStringLiteral("select * from jg"));
@@ -366,7 +405,7 @@ void TestScoring::saveStoresHeaderFactorsAndItems()
     QCOMPARE(items[2].value("sorc").toDouble(), 4.0);
 
     // A second press only says that the record is saved.
-    const SaveOutcome again = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome again = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     QVERIFY(again.alreadySaved);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jg")).toInt(), 1);
 
@@ -384,16 +423,16 @@ void TestScoring::failedSaveLeavesNothingBehind()
     // A trigger refuses item rows: the header and factor rows written before must go too.
     info->run(QStringLiteral("create trigger refuse_items before insert on jgmxx "
                              "begin select raise(abort, 'refused'); end"));
-    const SaveOutcome failed = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome failed = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     QVERIFY(!failed.saved);
     QCOMPARE(failed.message, QStringLiteral("保存数据失败,请重新保存!"));
-    QVERIFY(unsavedResult());
+    QVERIFY(SessionContext::current().unsavedResult());
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jg")).toInt(), 0);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmx")).toInt(), 0);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx")).toInt(), 0);
 
     info->run(QStringLiteral("drop trigger refuse_items"));
-    const SaveOutcome retried = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome retried = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     QVERIFY(retried.saved);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx")).toInt(), 4);
 }

@@ -20,8 +20,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-static TFormQueryDlg::Driver s_driver;
-
 TFormQueryDlg::TFormQueryDlg(TZTQueryEx& query, QWidget* parent) : QDialog(parent), m_query(query) {
     setObjectName(QStringLiteral("TFormQueryDlg"));
     setWindowTitle(QStringLiteral("高级查询"));
@@ -276,20 +274,10 @@ bool TFormQueryDlg::run(TZTQueryEx& query, QWidget* parent) {
     TFormQueryDlg dialog(query, parent);
     if (QScreen* screen = dialog.screen())
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
-    if (s_driver) {
-        dialog.show();
-        s_driver(dialog);
-        if (dialog.isVisible())
-            dialog.reject();
-        return dialog.result() == QDialog::Accepted;
-    }
-    return dialog.exec() == QDialog::Accepted;
+    return Dialogs::instance().exec(dialog);
 }
 
 void TFormQueryDlg::install(TZTQueryEx& query, QWidget* parent) {
     query.setDialogRunner([parent](TZTQueryEx& q) { return run(q, parent); });
 }
 
-void TFormQueryDlg::setDriver(Driver driver) {
-    s_driver = std::move(driver);
-}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -16,15 +15,11 @@ class TFormQueryDlg : public QDialog {
 public:
     explicit TFormQueryDlg(TZTQueryEx& query, QWidget* parent = nullptr);
 
-    // Shows the dialog for one run; true when closed with "查        询" (or Enter).
+    // Shows the dialog for one run through the dialog seam (Dialogs::exec); true when closed
+    // with "查        询" (or Enter).
     static bool run(TZTQueryEx& query, QWidget* parent);
     // Makes Execute() of the builder open this dialog over parent.
     static void install(TZTQueryEx& query, QWidget* parent);
-
-    // Tests drive the dialog through this instead of a modal loop: the driver gets the
-    // shown dialog and clicks what it wants; a dialog still open afterwards is cancelled.
-    using Driver = std::function<void(TFormQueryDlg&)>;
-    static void setDriver(Driver driver);
 
     QWidget* valueEditor() const { return m_valueEditor; }
 

@@ -3,7 +3,6 @@
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
-#include "querybuilder/pages/TFormQueryDlg.h"
 #include "shell/Dialogs.h"
 
 #include <QGroupBox>
@@ -20,8 +19,10 @@ static const QString editCaption = QStringLiteral("修改");
 static const QString saveCaption = QStringLiteral("保存");
 
 TFrame2::TFrame2(const PageContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_store(*ctx.info), m_results(new LazyQueryModel(this)),
-      m_factors(new LazyQueryModel(this)) {
+    : QWidget(parent), m_ctx(ctx), m_store(*ctx.info),
+      m_search(this, ctx.info, ResultMaintenance::configureQuery,
+               [](const QString& c) { return ResultMaintenance::listSql(c); }),
+      m_results(new LazyQueryModel(this)), m_factors(new LazyQueryModel(this)) {
     setObjectName(QStringLiteral("TFrame2"));
     using F = LazyQueryModel::Format;
     // Newest first, as the list statement orders it; the chunks follow the same order.
@@ -58,28 +59,10 @@ TFrame2::TFrame2(const PageContext& ctx, QWidget* parent)
         Dialogs::instance().message(Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
                                     QStringLiteral("读取因子结果失败: ") + message);
     }, Qt::QueuedConnection);
-    ResultMaintenance::configureQuery(m_query);
-    m_query.setConnection(ctx.info);
-    TFormQueryDlg::install(m_query, this);
-    m_sql = ResultMaintenance::listSql();
     buildUi();
 }
 
 TFrame2::~TFrame2() = default;
-
-static QTableView* makeGrid(const char* name, QAbstractItemModel* model, QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setDefaultSectionSize(24);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
 
 void TFrame2::buildUi() {
     auto* group = new QGroupBox(QStringLiteral("结果测评维护"), this);
@@ -101,11 +84,11 @@ void TFrame2::buildUi() {
     buttons->addStretch();
     groupLayout->addLayout(buttons);
 
-    m_resultGrid = makeGrid("resultGrid", m_results, group);
+    m_resultGrid = makeListGrid(QStringLiteral("resultGrid"), m_results, group);
     const int widths[] = {60, 80, 80, 130, 150, 55, 60, 50, 60, 200};
     for (int i = 0; i < 10; ++i)
         m_resultGrid->setColumnWidth(i, widths[i]);
-    m_factorGrid = makeGrid("factorGrid", m_factors, group);
+    m_factorGrid = makeListGrid(QStringLiteral("factorGrid"), m_factors, group);
     const int factorWidths[] = {60, 120, 60, 60};
     for (int i = 0; i < 4; ++i)
         m_factorGrid->setColumnWidth(i, factorWidths[i]);
@@ -174,8 +157,8 @@ void TFrame2::buildUi() {
 }
 
 void TFrame2::fill() {
-    m_query.setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
-    openResults(m_sql);
+    query().setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
+    openResults(listSql());
 }
 
 bool TFrame2::openResults(const QString& sql) {
@@ -314,21 +297,15 @@ bool TFrame2::postFactor() {
 bool TFrame2::postPending() {
     if (!postHeader() || !postFactor())
         return false;
-    m_headerToggle->setText(editCaption);
-    m_factorToggle->setText(saveCaption);
+    setToggle(m_headerToggle, &m_headerOffersEdit, true);
+    setToggle(m_factorToggle, &m_factorOffersEdit, false);
     return true;
 }
 
 void TFrame2::RzBitBtn1Click() {
     if (!postPending())
         return;
-    if (!m_query.Execute(true))
-        return;
-    const QString sql = ResultMaintenance::listSql(m_query.QueryTerm());
-    if (openResults(sql))
-        m_sql = sql;
-    else
-        openResults(m_sql);
+    m_search.find([this](const QString& sql) { return openResults(sql); });
 }
 
 void TFrame2::RzBitBtn2Click() {
@@ -348,8 +325,8 @@ void TFrame2::RzBitBtn2Click() {
     // Whatever was typed into the deleted result goes with it.
     m_headerEditing = false;
     m_factorEditing = false;
-    m_headerToggle->setText(editCaption);
-    m_factorToggle->setText(saveCaption);
+    setToggle(m_headerToggle, &m_headerOffersEdit, true);
+    setToggle(m_factorToggle, &m_factorOffersEdit, false);
     m_results->removeCachedRow(row);
     if (row >= m_results->rowCount() && m_results->canFetchMore())
         m_results->fetchMore();
@@ -359,32 +336,39 @@ void TFrame2::RzBitBtn2Click() {
 void TFrame2::RzBitBtn3Click() {
     if (!postPending())
         return;
-    openResults(m_sql);
+    openResults(listSql());
+}
+
+// The caption follows the state, never the other way round: "修改" while the button offers
+// to start editing, "保存" while it offers to post.
+void TFrame2::setToggle(QPushButton* button, bool* offersEdit, bool offerEdit) {
+    *offersEdit = offerEdit;
+    button->setText(offerEdit ? editCaption : saveCaption);
 }
 
 void TFrame2::RzBitBtn4Click() {
-    if (m_headerToggle->text() == editCaption) {
+    if (m_headerOffersEdit) {
         if (m_row < 0)
             return;
         m_headerEditing = true;
-        m_headerToggle->setText(saveCaption);
+        setToggle(m_headerToggle, &m_headerOffersEdit, false);
         m_conclusionMemo->setFocus();
         return;
     }
     if (m_headerEditing && postHeader())
-        m_headerToggle->setText(editCaption);
+        setToggle(m_headerToggle, &m_headerOffersEdit, true);
 }
 
 void TFrame2::RzBitBtn5Click() {
-    if (m_factorToggle->text() != editCaption) {
+    if (!m_factorOffersEdit) {
         if (m_factorEditing && postFactor())
-            m_factorToggle->setText(editCaption);
+            setToggle(m_factorToggle, &m_factorOffersEdit, true);
         return;
     }
     if (m_factorRow < 0)
         return;
     m_factorEditing = true;
-    m_factorToggle->setText(saveCaption);
+    setToggle(m_factorToggle, &m_factorOffersEdit, false);
     m_factorMemo->setFocus();
 }
 

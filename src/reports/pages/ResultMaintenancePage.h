@@ -2,7 +2,7 @@
 // and the edits of reporter, conclusion and factor conclusions.
 #pragma once
 
-#include "querybuilder/TZTQueryEx.h"
+#include "querybuilder/pages/ListSearch.h"
 #include "reports/ResultMaintenance.h"
 #include "shell/PageContext.h"
 
@@ -33,8 +33,8 @@ public:
     bool factorEditing() const { return m_factorEditing; }
     LazyQueryModel* resultModel() const { return m_results; }
     LazyQueryModel* factorModel() const { return m_factors; }
-    TZTQueryEx& query() { return m_query; }
-    QString listSql() const { return m_sql; }
+    TZTQueryEx& query() { return m_search.query(); }
+    QString listSql() const { return m_search.sql(); }
 
     void RzBitBtn1Click(); // "查找"
     void RzBitBtn2Click(); // "删除"
@@ -49,6 +49,7 @@ public:
     void moveFactorTo(int row);
 
 private:
+    void setToggle(QPushButton* button, bool* offersEdit, bool offerEdit);
     void buildUi();
     bool openResults(const QString& sql);
     void ADOQuery1AfterScroll();
@@ -63,8 +64,7 @@ private:
 
     PageContext m_ctx;
     ResultMaintenance m_store;
-    TZTQueryEx m_query;
-    QString m_sql;
+    ListSearch m_search;
     LazyQueryModel* m_results;
     LazyQueryModel* m_factors;
     int m_row = -1;
@@ -72,6 +72,10 @@ private:
     int m_selectedId = 0;
     bool m_headerEditing = false;
     bool m_factorEditing = false;
+    // What each toggle button does when pressed next; the factor button starts by offering
+    // to post (reading "保存"), which does nothing until its memo is typed into.
+    bool m_headerOffersEdit = true;
+    bool m_factorOffersEdit = false;
     bool m_loading = false;
     bool m_syncing = false;
 

@@ -295,7 +295,7 @@ void Tmainf::showEntriesByMode()
 void Tmainf::showConfiguredTexts()
 {
     const QString title = m_config->value(QStringLiteral("grona"));
-    QGuiApplication::setApplicationDisplayName(title);
+    Dialogs::setApplicationTitle(title);
     m_banner->setCaption(title);
     m_tray->setToolTip(title + QStringLiteral("\n     ---------关爱"));
     m_marquee->setText(m_config->marqueeText());

@@ -4,6 +4,7 @@
 #include "shell/PrintDocument.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -20,10 +21,7 @@ QWidget* QtDialogs::parentWindow()
 
 QString QtDialogs::titleOr(const QString& title)
 {
-    if (!title.isEmpty())
-        return title;
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("心理测评工作站") : name;
+    return title.isEmpty() ? Dialogs::applicationTitle() : title;
 }
 
 Dialogs::Answer QtDialogs::message(Icon icon, Buttons buttons, const QString& text, const QString& title)
@@ -131,4 +129,9 @@ void QtDialogs::printPreview(PrintDocument& document)
     }
     preview.resize(900, 800);
     preview.exec();
+}
+
+bool QtDialogs::exec(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -13,6 +13,7 @@ public:
     std::optional<QString> inputText(const QString& caption, const QString& label,
                                      const QString& initial = {}) override;
     void printPreview(PrintDocument& document) override;
+    bool exec(QDialog& dialog) override;
 
 private:
     // The active window, so that a dialog opens over whatever the user is looking at.

@@ -2,7 +2,6 @@
 #include "RegistrationQueryPage.h"
 
 #include "data/DbError.h"
-#include "querybuilder/pages/TFormQueryDlg.h"
 #include "shell/Dialogs.h"
 #include "subjects/RowEditModel.h"
 
@@ -25,13 +24,12 @@ LazyQueryModel::Format formatOf(RegistrationRecords::Kind kind)
 }
 } // namespace
 
-TFrame13::TFrame13(const PageContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_records(*ctx.info)
+TFrame13::TFrame13(const PageContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_records(*ctx.info),
+      m_search(this, ctx.info, RegistrationRecords::configureQuery,
+               [](const QString& c) { return RegistrationRecords::childrenSql(c); })
 {
     setObjectName(QStringLiteral("TFrame13"));
-    RegistrationRecords::configureQuery(m_query);
-    m_query.setConnection(ctx.info);
-    TFormQueryDlg::install(m_query, this);
-    m_sql = RegistrationRecords::childrenSql();
 
     m_queryButton = new QPushButton(QStringLiteral("查询用户"), this);
     m_queryButton->setObjectName(QStringLiteral("queryButton"));
@@ -119,8 +117,8 @@ QWidget* TFrame13::buildPanel(Grid grid, const char* name)
 
 void TFrame13::fill()
 {
-    m_query.setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
-    open(Grid::Children, m_sql);
+    query().setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
+    open(Grid::Children, childrenSql());
 }
 
 bool TFrame13::open(Grid grid, const QString& sql, const QVariantList& params)
@@ -147,13 +145,7 @@ void TFrame13::queryUsers()
 {
     if (!post(Grid::Children))
         return;
-    if (!m_query.Execute(true))
-        return;
-    const QString sql = RegistrationRecords::childrenSql(m_query.QueryTerm());
-    if (open(Grid::Children, sql))
-        m_sql = sql;
-    else
-        open(Grid::Children, m_sql);
+    m_search.find([this](const QString& sql) { return open(Grid::Children, sql); });
 }
 
 void TFrame13::childClicked(const QModelIndex& index)
@@ -209,7 +201,7 @@ bool TFrame13::post(Grid grid)
         m_records.update(grid, p.model->value(p.model->editRow(), QStringLiteral("id")), values);
     } catch (const DbError& e) {
         // The row stays in edit and the button keeps "保存记录": the next press tries again.
-        Dialogs::instance().warning(m_records.refusalText(e));
+        Dialogs::instance().warning(m_records.refusalText(e, grid));
         return false;
     }
     p.model->acceptEdit(values);

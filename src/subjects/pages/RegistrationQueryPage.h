@@ -2,7 +2,7 @@
 // grids, each with its own edit/save toggle, and the search through the query builder.
 #pragma once
 
-#include "querybuilder/TZTQueryEx.h"
+#include "querybuilder/pages/ListSearch.h"
 #include "shell/PageContext.h"
 #include "subjects/RegistrationRecords.h"
 
@@ -27,8 +27,8 @@ public:
     RowEditModel* model(Grid grid) const { return panel(grid).model; }
     QTableView* view(Grid grid) const { return panel(grid).view; }
     QPushButton* toggleButton(Grid grid) const { return panel(grid).toggle; }
-    TZTQueryEx& query() { return m_query; }
-    QString childrenSql() const { return m_sql; }
+    TZTQueryEx& query() { return m_search.query(); }
+    QString childrenSql() const { return m_search.sql(); }
 
     // "查询用户"
     void queryUsers();
@@ -57,8 +57,7 @@ private:
 
     PageContext m_ctx;
     RegistrationRecords m_records;
-    TZTQueryEx m_query;
-    QString m_sql;
+    ListSearch m_search;
     std::array<Panel, 4> m_panels;
     QPushButton* m_queryButton = nullptr;
     bool m_restoring = false;

@@ -4,7 +4,6 @@
 
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
-#include "querybuilder/pages/TFormQueryDlg.h"
 #include "shell/Dialogs.h"
 
 #include <QComboBox>
@@ -37,7 +36,9 @@ const QDate noDate(1800, 1, 1);
 } // namespace
 
 TFrame1::TFrame1(const PageContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_list(*ctx.info), m_model(new LazyQueryModel(this)) {
+    : QWidget(parent), m_ctx(ctx), m_list(*ctx.info),
+      m_search(this, ctx.info, SubjectList::configureQuery, [](const QString& c) { return SubjectList::listSql(c); }),
+      m_model(new LazyQueryModel(this)) {
     setObjectName(QStringLiteral("TFrame1"));
     m_model->setKeyColumn(QStringLiteral("id"));
     m_model->setAlignment(Qt::AlignCenter);
@@ -55,10 +56,6 @@ TFrame1::TFrame1(const PageContext& ctx, QWidget* parent)
         Dialogs::instance().message(Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
                                     QStringLiteral("读取用户信息失败: ") + message);
     }, Qt::QueuedConnection);
-    SubjectList::configureQuery(m_query);
-    m_query.setConnection(ctx.info);
-    TFormQueryDlg::install(m_query, this);
-    m_sql = SubjectList::listSql();
     buildUi();
     updateNavigator();
 }
@@ -68,16 +65,7 @@ TFrame1::~TFrame1() = default;
 void TFrame1::buildUi() {
     auto* browse = new QGroupBox(QStringLiteral("用户信息浏览"), this);
     auto* browseLayout = new QVBoxLayout(browse);
-    m_grid = new QTableView(browse);
-    m_grid->setObjectName(QStringLiteral("subjectGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = makeListGrid(QStringLiteral("subjectGrid"), m_model, browse);
     const int widths[] = {110, 110, 60, 110, 130, 90};
     for (int i = 0; i < 6; ++i)
         m_grid->setColumnWidth(i, widths[i]);
@@ -169,9 +157,9 @@ void TFrame1::buildUi() {
 
 void TFrame1::fill() {
     // The builder writes dates the way this engine reads them.
-    m_query.setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
+    query().setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
     m_state = State::Browse;
-    openList(m_sql, 0);
+    openList(listSql(), 0);
 }
 
 bool TFrame1::openList(const QString& sql, int keepRow) {
@@ -434,19 +422,13 @@ void TFrame1::deleteRecord() {
 
 void TFrame1::refresh() {
     if (post())
-        openList(m_sql, m_row);
+        openList(listSql(), m_row);
 }
 
 void TFrame1::findRecords() {
     if (!post())
         return;
-    if (!m_query.Execute(true))
-        return;
-    const QString sql = SubjectList::listSql(m_query.QueryTerm());
-    if (openList(sql, 0))
-        m_sql = sql;
-    else
-        openList(m_sql, 0);
+    m_search.find([this](const QString& sql) { return openList(sql, 0); });
 }
 
 bool TFrame1::eventFilter(QObject* watched, QEvent* event) {

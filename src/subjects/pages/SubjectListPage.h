@@ -2,7 +2,7 @@
 // and the search through the query builder.
 #pragma once
 
-#include "querybuilder/TZTQueryEx.h"
+#include "querybuilder/pages/ListSearch.h"
 #include "shell/PageContext.h"
 #include "subjects/SubjectList.h"
 
@@ -30,8 +30,8 @@ public:
     State state() const { return m_state; }
     int currentRow() const { return m_row; }
     LazyQueryModel* model() const { return m_model; }
-    TZTQueryEx& query() { return m_query; }
-    QString listSql() const { return m_sql; }
+    TZTQueryEx& query() { return m_search.query(); }
+    QString listSql() const { return m_search.sql(); }
 
     // Record buttons.
     void first();
@@ -63,8 +63,7 @@ private:
 
     PageContext m_ctx;
     SubjectList m_list;
-    TZTQueryEx m_query;
-    QString m_sql;
+    ListSearch m_search;
     LazyQueryModel* m_model;
     State m_state = State::Browse;
     int m_row = -1;

@@ -1,7 +1,6 @@
 // The choice-runner page.
 #include "ChoiceRunnerPage.h"
 
-#include "scales/AnswerSheetScoring.h"
 #include "shell/Dialogs.h"
 
 #include <QFrame>
@@ -18,9 +17,8 @@ static constexpr int kOptionStep = 24;
 
 ChoiceRunnerPage::ChoiceRunnerPage(Database& bank, Database& info, ChoiceRunnerVariant variant,
                                    std::unique_ptr<ScoringRules> rules, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info), m_variant(variant)
+    : RunnerPage(variant.kind, parent), m_bank(bank), m_info(info), m_variant(variant)
 {
-    setObjectName(runnerPageClass(variant.kind));
     m_run = std::make_unique<ChoiceRun>(bank, SessionContext::current(), variant, std::move(rules));
 
     auto* layout = new QVBoxLayout(this);
@@ -278,11 +276,12 @@ void ChoiceRunnerPage::showScoredLines(const QStringList& lines)
 
 void ChoiceRunnerPage::RzShapeButton1Click()
 {
-    if (!unsavedResult() || !runScored()) {
+    SessionContext& session = SessionContext::current();
+    if (!session.unsavedResult() || !runScored()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave());
+    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), session);
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));
@@ -290,18 +289,5 @@ void ChoiceRunnerPage::RzShapeButton1Click()
         m_save->hide();
     } else {
         Dialogs::instance().information(outcome.message);
-    }
-}
-
-ChoiceRunnerPage* createChoiceRunnerPage(RunnerKind kind, int hmid, Database& bank, Database& info, QWidget* parent)
-{
-    switch (kind) {
-    case RunnerKind::DefaultChoice:
-    case RunnerKind::PlainChoice:
-    case RunnerKind::Temperament:
-        return new ChoiceRunnerPage(bank, info, ChoiceRunnerVariant::forKind(kind, hmid), rulesForRunner(kind, hmid),
-                                    parent);
-    default:
-        return nullptr;
     }
 }
