@@ -1,18 +1,12 @@
-// Pieces the report pages share: the read-only grid, the using unit's name, and showing a
-// report in the print preview.
+// Pieces the report pages share: the using unit's name and showing a report in the print
+// preview.
 #pragma once
 
 #include "reports/ReportDocument.h"
 #include "shell/PageContext.h"
 
-class QAbstractItemModel;
-class QTableView;
-class QWidget;
-
 namespace reportpages {
 
-// A read-only grid selecting whole rows, as the list pages have it.
-QTableView* makeGrid(const char* name, QAbstractItemModel* model, QWidget* parent);
 // The using unit's name ("sydw"); empty without a configuration.
 QString unitName(const PageContext& ctx);
 // Lays the report out and shows it in the print preview (through the dialog seam); the preview

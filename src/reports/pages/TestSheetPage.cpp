@@ -4,7 +4,6 @@
 #include "ReportPageParts.h"
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
-#include "querybuilder/pages/TFormQueryDlg.h"
 #include "reports/TestSheet.h"
 #include "shell/Dialogs.h"
 
@@ -27,7 +26,9 @@ void TFrame5::resetSelection()
 }
 
 TFrame5::TFrame5(const PageContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_results(new LazyQueryModel(this))
+    : QWidget(parent), m_ctx(ctx),
+      m_search(this, ctx.info, TestSheet::configureQuery, [](const QString& c) { return TestSheet::listSql(c); }),
+      m_results(new LazyQueryModel(this))
 {
     setObjectName(QStringLiteral("TFrame5"));
     resize(1180, 700);
@@ -50,10 +51,6 @@ TFrame5::TFrame5(const PageContext& ctx, QWidget* parent)
     connect(m_results, &LazyQueryModel::readFailed, this, [](const QString& message) {
         Dialogs::instance().warning(QStringLiteral("读取测试结果失败: ") + message);
     }, Qt::QueuedConnection);
-    TestSheet::configureQuery(m_query);
-    m_query.setConnection(ctx.info);
-    TFormQueryDlg::install(m_query, this);
-    m_sql = TestSheet::listSql();
 
     auto* group = new QGroupBox(QStringLiteral("测试单打印"), this);
     auto* groupLayout = new QVBoxLayout(group);
@@ -66,7 +63,7 @@ TFrame5::TFrame5(const PageContext& ctx, QWidget* parent)
     buttons->addWidget(print);
     buttons->addStretch();
     groupLayout->addLayout(buttons);
-    m_grid = reportpages::makeGrid("RzDBGrid1", m_results, group);
+    m_grid = makeListGrid(QStringLiteral("RzDBGrid1"), m_results, group);
     const int widths[] = {60, 80, 80, 130, 150, 55, 60, 50, 60, 200};
     for (int i = 0; i < 10; ++i)
         m_grid->setColumnWidth(i, widths[i]);
@@ -83,8 +80,8 @@ TFrame5::~TFrame5() = default;
 
 void TFrame5::fill()
 {
-    m_query.setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
-    openResults(m_sql);
+    m_search.query().setDateTimeCompart(m_ctx.info->dialect().dateDelimiter());
+    openResults(m_search.sql());
 }
 
 bool TFrame5::openResults(const QString& sql)
@@ -100,13 +97,7 @@ bool TFrame5::openResults(const QString& sql)
 
 void TFrame5::RzBitBtn1Click()
 {
-    if (!m_query.Execute(true))
-        return;
-    const QString sql = TestSheet::listSql(m_query.QueryTerm());
-    if (openResults(sql))
-        m_sql = sql;
-    else
-        openResults(m_sql);
+    m_search.find([this](const QString& sql) { return openResults(sql); });
 }
 
 void TFrame5::RzDBGrid1CellClick(const QModelIndex& index)

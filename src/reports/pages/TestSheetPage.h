@@ -2,7 +2,7 @@
 // clicked last as a test sheet.
 #pragma once
 
-#include "querybuilder/TZTQueryEx.h"
+#include "querybuilder/pages/ListSearch.h"
 #include "reports/ReportDocument.h"
 #include "shell/PageContext.h"
 
@@ -37,8 +37,8 @@ public:
 
     LazyQueryModel* resultModel() const { return m_results; }
     QTableView* grid() const { return m_grid; }
-    TZTQueryEx& query() { return m_query; }
-    QString listSql() const { return m_sql; }
+    TZTQueryEx& query() { return m_search.query(); }
+    QString listSql() const { return m_search.sql(); }
     // The report the last "打印" showed.
     const std::optional<report::Document>& lastReport() const { return m_lastReport; }
 
@@ -46,8 +46,7 @@ private:
     bool openResults(const QString& sql);
 
     PageContext m_ctx;
-    TZTQueryEx m_query;
-    QString m_sql;
+    ListSearch m_search;
     LazyQueryModel* m_results;
     QTableView* m_grid = nullptr;
     std::optional<report::Document> m_lastReport;
