@@ -2,6 +2,8 @@
 #include "Connections.h"
 #include "AppConfig.h"
 
+#include "data/SchemaVersion.h"
+
 #include <QDir>
 
 QString Connections::bankWarning()
@@ -93,6 +95,18 @@ bool openChecked(Database& db, const ConnectionSettings& settings)
     return true;
 }
 
+// Brings an older information database to this program's schema; a database made by a newer
+// program is closed untouched, so that no page writes into tables it does not know.
+bool schemaUsable(Database& db, QStringList& warnings)
+{
+    const SchemaVersion::Outcome outcome = SchemaVersion::upgrade(db);
+    if (outcome.usable())
+        return true;
+    warnings << outcome.message;
+    db.close();
+    return false;
+}
+
 } // namespace
 
 Connections::Connections(const AppConfig& config) : m_config(config) {}
@@ -118,6 +132,8 @@ StartupOutcome Connections::start()
     if (!out.infoOpen) {
         m_infoOpenFailed = true;
         out.warnings << (m_config.isNetworkMode() ? networkInfoWarning() : localInfoWarning());
+    } else {
+        out.infoOpen = schemaUsable(m_info, out.warnings);
     }
     out.connectionSettingsVisible = m_config.isNetworkMode();
     out.databaseInitVisible = m_config.isNetworkMode();
