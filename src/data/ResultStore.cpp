@@ -43,7 +43,7 @@ void ResultStore::insertRows(int id, const StoredResult& r)
     });
 }
 
-int ResultStore::save(const StoredResult& result)
+int ResultStore::save(const StoredResult& result, const std::function<void()>& alongside)
 {
     // Another instance may take the id between our read and our insert. PostgreSQL: the
     // advisory lock serialises allocation; SQLite: the transaction holds the write lock from
@@ -58,6 +58,8 @@ int ResultStore::save(const StoredResult& result)
                     m_db.run(lock);
                 id = NextResultId();
                 insertRows(id, result);
+                if (alongside)
+                    alongside();
             });
             return id;
         } catch (const DbError&) {

@@ -1,10 +1,17 @@
 // The choice-runner engine without widgets: items, answers, the cursor, keys, scoring and save.
 #pragma once
 
+#include "AnswerJournal.h"
 #include "ChoiceScorer.h"
 #include "Launcher.h"
 
 #include <memory>
+
+// Restoring stored answers: how many came back and how many could not.
+struct RestoreCount {
+    int restored = 0;
+    int unrestored = 0;
+};
 
 // What distinguishes the four runner pages built on this engine.
 struct ChoiceRunnerVariant {
@@ -40,9 +47,20 @@ public:
 
     // The option a typed character stands for on the current item (0-based), or -1.
     int optionForKey(QChar key) const;
-    // Stores the answer of the current item; returns true when the cursor moved on,
-    // false when it stays on the last item (all answered).
+    // Stores the answer of the current item (and in the journal, when the run has one, before
+    // this returns); returns true when the cursor moved on, false when it stays on the last item
+    // (all answered).
     bool recordAnswer(const QString& code);
+
+    // The journal every answer is written to; nullptr for none (headless scoring).
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
+    AnswerJournal* journal() const { return m_journal; }
+    // Puts stored answers back at their positions, without writing them anywhere; answers whose
+    // item or option the bank no longer has are counted, not restored.
+    RestoreCount restoreAnswers(const std::vector<SavedAnswer>& stored);
+    // The cursor goes to the first unanswered item; with every item answered it stands past the
+    // end, as after the last answer. False in that case.
+    bool moveToFirstUnanswered();
     // "上一题目"/"下一题目": false when nothing happens (the cursor already stood past that end);
     // true when the item under the cursor is to be shown (moved, or kept at the end).
     bool previous();
@@ -65,6 +83,7 @@ private:
     SessionContext& m_session;
     ChoiceRunnerVariant m_variant;
     std::unique_ptr<ScoringRules> m_rules;
+    AnswerJournal* m_journal = nullptr;
     ChoiceItems m_items;
     QStringList m_answers;
     QVector<double> m_itemScores;
@@ -84,4 +103,5 @@ struct SaveOutcome {
     QString message; // "记录已保存！" or "保存数据失败,请重新保存!"
     QString error;   // the database's text on failure
 };
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result);
+// With a journal, the run's journal is cleared in the save's transaction.
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, AnswerJournal* journal = nullptr);
