@@ -7,6 +7,7 @@
 
 #include "data/Clock.h"
 #include "testing/pages/ChoiceRunnerPage.h"
+#include "testing/pages/RunnerPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,7 +75,8 @@ void measureRun(Database& bank, Database& info, bool withJournal, Samples& out)
     s.subjectSex = QStringLiteral("男");
     s.age = 300;
     info.run(QStringLiteral("delete from testjournal"));
-    std::unique_ptr<ChoiceRunnerPage> page(createChoiceRunnerPage(RunnerKind::DefaultChoice, kHmid, bank, info, nullptr));
+    std::unique_ptr<RunnerPage> runner(createRunnerPage(testProfile(kHmid), bank, info));
+    auto* page = static_cast<ChoiceRunnerPage*>(runner.get());
     page->resize(1000, 700);
     page->show();
     page->LoadTest();

@@ -1,7 +1,9 @@
-// psydesk-cli score: scores an answer sheet with the runners' own scoring code.
+// psydesk-cli score: scores an answer sheet with the runners' own scoring code (option numbers
+// for choice tests, a JSON sheet for the dedicated runners).
 #include "CliCommand.h"
 
 #include "scales/AnswerSheetScoring.h"
+#include "scales/SheetScoring.h"
 #include "testing/ChoiceRun.h"
 
 #include <QFile>
@@ -16,9 +18,10 @@ CliCommand scoreCommand()
 {
     CliCommand c;
     c.words = QStringList{QStringLiteral("score")};
-    c.synopsis = QStringLiteral("--bank FILE --test ID --sex 男|女 --age-months N --answers 1,3,2,... "
-                                "[--name TEXT] [--info FILE --subject ID --save]");
-    c.summary = QStringLiteral("用测试页面自己的计分代码为一份答卷计分，输出一个 JSON 对象。");
+    c.synopsis = QStringLiteral("--bank FILE (--test ID --sex 男|女 --age-months N --answers 1,3,2,... "
+                                "[--name TEXT] | --sheet SHEET.json) [--info FILE --subject ID --save]");
+    c.summary = QStringLiteral("用测试页面自己的计分代码为一份答卷计分，输出一个 JSON 对象。选择题用 --answers 给出选项号；"
+                               "专用答题页的测试(多相人格问卷、情景评定等)用 --sheet 给出 JSON 答卷。");
     c.order = 10;
     c.options = {
         {QStringLiteral("bank"), QStringLiteral("试题数据库文件 (sysinfodb.db)"), QStringLiteral("FILE")},
@@ -30,23 +33,105 @@ CliCommand scoreCommand()
         {QStringLiteral("info"), QStringLiteral("用户信息数据库文件（与 --save 一起）"), QStringLiteral("FILE")},
         {QStringLiteral("subject"), QStringLiteral("用户编号（与 --save 一起）"), QStringLiteral("ID")},
         {QStringLiteral("save"), QStringLiteral("像“保存测试”一样保存结果，输出中加上 id")},
-        {QStringLiteral("sheet"), QString(), QStringLiteral("FILE.json")},
+        {QStringLiteral("sheet"), QStringLiteral("专用答题页测试的 JSON 答卷(含 test、sex、ageMonths、name 和各测试的答案)"),
+         QStringLiteral("SHEET.json")},
     };
-    // Accepted so that it is refused with its own message; not offered until it works.
-    c.options.last().setFlags(QCommandLineOption::HiddenFromHelp);
     c.run = runScore;
     return c;
 }
 
+// Opens the information database of --save and reads the subject's name; false after a message
+// on stderr when that fails.
+bool openSubject(const CliInvocation& args, Database& info, QString* name)
+{
+    QTextStream err(stderr);
+    ConnectionSettings infoSettings;
+    infoSettings.file = args.value(QStringLiteral("info"));
+    if (!info.open(infoSettings)) {
+        err << "无法打开用户信息数据库: " << info.lastError() << "\n";
+        return false;
+    }
+    const QString subject = args.value(QStringLiteral("subject"));
+    try {
+        QSqlQuery q = info.run(QStringLiteral("select * from username where id=:p"), {subject});
+        if (!q.next()) {
+            err << "用户信息数据库中没有用户 " << subject << "\n";
+            return false;
+        }
+        *name = q.value(QStringLiteral("name")).toString();
+    } catch (const DbError& e) {
+        err << e.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool openBank(const CliInvocation& args, Database& bank)
+{
+    ConnectionSettings bankSettings;
+    bankSettings.file = args.value(QStringLiteral("bank"));
+    bankSettings.readOnly = true;
+    if (bank.open(bankSettings))
+        return true;
+    QTextStream(stderr) << "无法打开试题数据库: " << bank.lastError() << "\n";
+    return false;
+}
+
+// --sheet: the dedicated runners' JSON answer sheets.
+int runSheet(const CliInvocation& args)
+{
+    for (const char* other : {"test", "sex", "age-months", "answers", "name"})
+        if (args.isSet(QLatin1String(other)))
+            return args.usage(QStringLiteral("--%1 不与 --sheet 一起使用(答卷里写明测试、性别、月龄和姓名)").arg(QLatin1String(other)));
+    const bool save = args.isSet(QStringLiteral("save"));
+    if (save != (args.isSet(QStringLiteral("info")) && args.isSet(QStringLiteral("subject"))))
+        return args.usage(save ? QStringLiteral("--save 需要 --info 和 --subject")
+                               : QStringLiteral("--info 和 --subject 只与 --save 一起使用"));
+
+    QTextStream err(stderr);
+    Database bank;
+    if (!openBank(args, bank))
+        return 1;
+    Database info;
+    QString subjectName;
+    if (save && !openSubject(args, info, &subjectName))
+        return 1;
+
+    SheetOutcome outcome;
+    try {
+        outcome = scoreSheetFile(bank, args.value(QStringLiteral("sheet")),
+                                 save ? args.value(QStringLiteral("subject")) : QString(), subjectName);
+    } catch (const DbError& e) {
+        err << "试题数据库错误: " << e.message() << "\n";
+        return 1;
+    }
+    if (outcome.status != SheetOutcome::Scored) {
+        err << outcome.message << "\n";
+        return outcome.status;
+    }
+    if (save) {
+        const SaveOutcome saved = saveScoredResult(info, outcome.stored, outcome.session);
+        if (!saved.saved) {
+            err << saved.message << " " << saved.error << "\n";
+            return 1;
+        }
+        outcome.json.insert(QStringLiteral("id"), saved.id);
+    }
+    QTextStream(stdout) << QJsonDocument(outcome.json).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
 int runScore(const CliInvocation& args)
 {
+    if (!args.isSet(QStringLiteral("bank")))
+        return args.usage(QStringLiteral("缺少参数 --bank"));
+    if (args.isSet(QStringLiteral("sheet")))
+        return runSheet(args);
     for (const char* required : {"bank", "test", "sex", "age-months"})
         if (!args.isSet(QLatin1String(required)))
             return args.usage(QStringLiteral("缺少参数 --%1").arg(QLatin1String(required)));
-    if (!args.isSet(QStringLiteral("answers")) && !args.isSet(QStringLiteral("sheet")))
+    if (!args.isSet(QStringLiteral("answers")))
         return args.usage(QStringLiteral("缺少参数 --answers"));
-    if (args.isSet(QStringLiteral("sheet")))
-        return args.usage(QStringLiteral("--sheet 答卷尚不支持此测试"));
     const bool save = args.isSet(QStringLiteral("save"));
 
     AnswerSheet sheet;
@@ -77,35 +162,16 @@ int runScore(const CliInvocation& args)
 
     QTextStream err(stderr);
     Database bank;
-    ConnectionSettings bankSettings;
-    bankSettings.file = args.value(QStringLiteral("bank"));
-    bankSettings.readOnly = true;
-    if (!bank.open(bankSettings)) {
-        err << "无法打开试题数据库: " << bank.lastError() << "\n";
+    if (!openBank(args, bank))
         return 1;
-    }
-
     Database info;
     if (save) {
-        ConnectionSettings infoSettings;
-        infoSettings.file = args.value(QStringLiteral("info"));
-        if (!info.open(infoSettings)) {
-            err << "无法打开用户信息数据库: " << info.lastError() << "\n";
+        QString subjectName;
+        if (!openSubject(args, info, &subjectName))
             return 1;
-        }
         sheet.subjectId = args.value(QStringLiteral("subject"));
-        try {
-            QSqlQuery q = info.run(QStringLiteral("select * from username where id=:p"), {sheet.subjectId});
-            if (!q.next()) {
-                err << "用户信息数据库中没有用户 " << sheet.subjectId << "\n";
-                return 1;
-            }
-            if (sheet.name.isEmpty())
-                sheet.name = q.value(QStringLiteral("name")).toString();
-        } catch (const DbError& e) {
-            err << e.message() << "\n";
-            return 1;
-        }
+        if (sheet.name.isEmpty())
+            sheet.name = subjectName;
     }
 
     SheetScore score;
@@ -121,8 +187,7 @@ int runScore(const CliInvocation& args)
     }
     QJsonObject json = sheetScoreJson(score);
     if (save) {
-        setUnsavedResult(true);
-        const SaveOutcome saved = saveScoredResult(info, score.stored);
+        const SaveOutcome saved = saveScoredResult(info, score.stored, score.session);
         if (!saved.saved) {
             err << saved.message << " " << saved.error << "\n";
             return 1;

@@ -1,20 +1,8 @@
 // Headless scoring of option-number answer sheets.
 #include "AnswerSheetScoring.h"
 #include "RuleDispatch.h"
+#include "SheetScoring.h"
 
-#include <QJsonArray>
-
-std::unique_ptr<ScoringRules> rulesForRunner(RunnerKind kind, int hmid)
-{
-    switch (kind) {
-    case RunnerKind::DefaultChoice:
-        return rulesForDefaultRunner(hmid);
-    case RunnerKind::Temperament:
-        return rulesForTemperament(hmid);
-    default:
-        return nullptr;
-    }
-}
 
 SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
 {
@@ -34,14 +22,19 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
     const CatalogNode n = catalogNodeFromRecord(node.record());
     chooseTest(s, n);
 
-    const RunnerKind kind = runnerKindFor(sheet.hmid);
+    const RunnerKind kind = testProfile(sheet.hmid).runner;
     switch (kind) {
     case RunnerKind::DefaultChoice:
     case RunnerKind::PlainChoice:
     case RunnerKind::Temperament:
         break;
     default:
-        result.error = QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid);
+        result.error = hasSheetScorer(sheet.hmid)
+                           ? QStringLiteral("%1(%2)的答案不是选项号,请用 --sheet 提供答卷").arg(n.name).arg(sheet.hmid)
+                           : QStringLiteral("%1(%2)的%3答卷还不能在命令行计分")
+                                 .arg(n.name)
+                                 .arg(sheet.hmid)
+                                 .arg(testProfile(sheet.hmid).runnerName);
         return result;
     }
 
@@ -80,21 +73,5 @@ SheetScore scoreAnswerSheet(Database& bank, const AnswerSheet& sheet)
 
 QJsonObject sheetScoreJson(const SheetScore& score)
 {
-    const SessionContext& s = score.session;
-    QJsonArray factors;
-    for (const tmx& f : s.factors) {
-        factors.append(QJsonObject{{QStringLiteral("name"), f.name},
-                                   {QStringLiteral("count"), f.count},
-                                   {QStringLiteral("sum"), f.sum},
-                                   {QStringLiteral("average"), f.average},
-                                   {QStringLiteral("explanation"), f.explanation}});
-    }
-    return QJsonObject{{QStringLiteral("test"), s.hmid},
-                       {QStringLiteral("testName"), s.testName},
-                       {QStringLiteral("items"), s.itemCount},
-                       {QStringLiteral("total"), score.stored.total},
-                       {QStringLiteral("average"), score.stored.average},
-                       {QStringLiteral("conclusion"), score.stored.conclusion},
-                       {QStringLiteral("factors"), factors},
-                       {QStringLiteral("lines"), QJsonArray::fromStringList(score.outcome.lines)}};
+    return sheet::choiceResultJson(score.session, score.stored, score.outcome.lines);
 }

@@ -1,13 +1,12 @@
 // Scoring an answer sheet without a page, through the very engine and rules the runner pages use.
 #pragma once
 
+#include "RuleDispatch.h"
 #include "testing/ChoiceRun.h"
 
 #include <QJsonObject>
 #include <memory>
 
-// The rules a runner page of this kind applies for a test id.
-std::unique_ptr<ScoringRules> rulesForRunner(RunnerKind kind, int hmid);
 
 struct AnswerSheet {
     int hmid = 0;

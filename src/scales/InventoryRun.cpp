@@ -1,6 +1,7 @@
 // The multiphasic inventory engine and its scoring.
 #include "InventoryRun.h"
 #include "InventoryAnswerKey.h"
+#include "SheetScoring.h"
 
 #include "data/Clock.h"
 #include "testing/NormLookup.h"
@@ -74,7 +75,7 @@ bool InventoryRun::load(QString* warning)
     m_endedAt399 = false;
     m_resumed = false;
     m_scored = false;
-    setUnsavedResult(false);
+    m_session.setUnsavedResult(false);
     m_choice.moveTo(0);
     return true;
 }
@@ -178,7 +179,7 @@ InventoryOutcome InventoryRun::score()
     if (out.complete) {
         m_itemScores = out.itemScores;
         m_scored = true;
-        setUnsavedResult(true);
+        m_session.setUnsavedResult(true);
     } else {
         m_choice.moveTo(out.tooManyUnanswered ? 0 : out.unansweredItem - 1);
     }
@@ -296,4 +297,77 @@ InventoryOutcome scoreInventory(Database& bank, const ChoiceItems& items, const 
     out.lines = lines;
     out.itemScores = QVector<double>(scores.begin(), scores.end());
     return out;
+}
+
+namespace {
+
+// {"answers": [option per item 1..566, 0 unanswered], "stopAt399": true|false}
+class InventorySheetScorer : public SheetScorer {
+public:
+    QStringList keys() const override { return {QStringLiteral("answers"), QStringLiteral("stopAt399")}; }
+
+    SheetOutcome score(Database& bank, SessionContext& session, const QJsonObject& sheet) override
+    {
+        const QJsonValue stop = sheet.value(QStringLiteral("stopAt399"));
+        if (!stop.isUndefined() && !stop.isBool())
+            return SheetOutcome::unfit(QStringLiteral("答卷的 \"stopAt399\" 必须是 true 或 false"));
+        const bool stopAt399 = stop.toBool(false);
+        QString why;
+        const auto answers = sheet::intArray(sheet, QStringLiteral("answers"), 0, 10, &why);
+        if (!answers)
+            return SheetOutcome::unfit(why);
+
+        InventoryRun run(bank, session);
+        QString warning;
+        if (!run.load(&warning))
+            return SheetOutcome::refused(warning);
+        const int expected = stopAt399 ? InventoryRun::kShortFormItems : run.choice().itemCount();
+        if (answers->size() != expected)
+            return SheetOutcome::unfit(QStringLiteral("\"answers\" 有%1项,%2需要%3项(第1至%3题)")
+                                           .arg(answers->size())
+                                           .arg(stopAt399 ? QStringLiteral("在第399题结束的答卷")
+                                                          : QStringLiteral("答完全部试题的答卷"))
+                                           .arg(expected));
+        for (int k = 0; k < expected; ++k) {
+            const int option = answers->at(k);
+            const int options = run.choice().items()[k].optionCount;
+            if (option > options)
+                return SheetOutcome::unfit(
+                    QStringLiteral("\"answers\" 的第%1项(%2)超出第%1题的选项范围(0-%3)").arg(k + 1).arg(option).arg(options));
+        }
+        // Answered in item order as the page records them; the 399-item question gets the sheet's answer.
+        for (int k = 0; k < expected; ++k) {
+            if (answers->at(k) == 0)
+                continue;
+            run.choice().moveTo(k);
+            if (run.recordAnswer(OptionTable()[answers->at(k) - 1].answerCode) == InventoryRun::Recorded::AskStop399) {
+                if (stopAt399)
+                    run.endAt399();
+                else
+                    run.continuePast399();
+            }
+        }
+        const InventoryOutcome scored = run.score();
+        if (!scored.complete)
+            return SheetOutcome::refused(scored.message);
+
+        SheetOutcome out;
+        out.status = SheetOutcome::Scored;
+        out.stored = run.storedResult();
+        out.session = session;
+        out.json = sheet::choiceResultJson(session, out.stored, scored.lines);
+        QJsonArray rows;
+        for (const StoredItem& item : out.stored.items)
+            rows.append(QJsonObject{{QStringLiteral("topid"), QStringLiteral("题号：") + QString::number(item.number)},
+                                    {QStringLiteral("sorc"), item.score}});
+        out.json.insert(QStringLiteral("itemRows"), rows);
+        return out;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SheetScorer> inventorySheetScorer()
+{
+    return std::make_unique<InventorySheetScorer>();
 }

@@ -9,47 +9,36 @@
 #include "TemperamentTyping.h"
 #include "ThresholdTyping.h"
 
+#include "data/TestProfile.h"
+
 #include <optional>
 
 namespace {
 
-// The factors and items a test's rules read by position. A test bank that has fewer would
-// make the rule read past the factor table; the rule is then skipped and the conclusion
-// says why, instead of a total-score lookup on values the rule was meant to change.
-struct RuleNeeds {
-    int hmid;
-    int factors;
-    int items;
-};
-
-constexpr RuleNeeds kDefaultRunnerNeeds[] = {
-    {28, 24, 0}, {36, 8, 0}, {55, 6, 0},  {66, 7, 0},   {70, 1, 11},  {76, 2, 0},   {78, 2, 26}, {86, 2, 0},
-    {89, 2, 0},  {90, 2, 0}, {114, 8, 0}, {116, 1, 0}, {121, 4, 0}, {122, 3, 4}, {132, 2, 0}, {148, 8, 0},
-};
-
-constexpr RuleNeeds kTemperamentNeeds[] = {
-    {40, 6, 0}, {41, 6, 0}, {42, 6, 0}, {43, 6, 0}, {125, 6, 0},
-};
-
-template <size_t N>
-std::optional<QString> unmetNeeds(const RuleNeeds (&table)[N], int hmid, const ScoringState& st)
+// A bank with fewer factors or items than the test's rules read by position (its profile's
+// needs) would make the rule read past the factor table; the rule is then skipped and the
+// conclusion says why, instead of a total-score lookup on values the rule was meant to change.
+std::optional<QString> unmetNeeds(RunnerKind runner, int hmid, const ScoringState& st)
 {
-    for (const RuleNeeds& need : table) {
-        if (need.hmid != hmid)
-            continue;
-        if (st.factorCount() < need.factors)
-            return QStringLiteral("试题库中本测验只有") + QString::number(st.factorCount())
-                 + QStringLiteral("个因子,本测验的结论需要") + QString::number(need.factors)
-                 + QStringLiteral("个,无法得出结论!");
-        if (st.n() < need.items)
-            return QStringLiteral("试题库中本测验只有") + QString::number(st.n())
-                 + QStringLiteral("道题,本测验的结论需要") + QString::number(need.items)
-                 + QStringLiteral("道,无法得出结论!");
-    }
+    const TestProfile profile = testProfile(hmid);
+    const RuleNeeds& needs = profile.needs;
+    // A test scored in another runner than its own has none of its own rules there.
+    if (!needs.checkedBeforeRules || profile.runner != runner)
+        return std::nullopt;
+    if (st.factorCount() < needs.minFactors)
+        return QStringLiteral("试题库中本测验只有") + QString::number(st.factorCount())
+             + QStringLiteral("个因子,本测验的结论需要") + QString::number(needs.minFactors)
+             + QStringLiteral("个,无法得出结论!");
+    if (st.n() < needs.minItems)
+        return QStringLiteral("试题库中本测验只有") + QString::number(st.n())
+             + QStringLiteral("道题,本测验的结论需要") + QString::number(needs.minItems)
+             + QStringLiteral("道,无法得出结论!");
     return std::nullopt;
 }
 
 class DefaultRunnerRules : public ScoringRules {
+    static constexpr RunnerKind kRunner = RunnerKind::DefaultChoice;
+
 public:
     explicit DefaultRunnerRules(int hmid) : m_hmid(hmid) {}
 
@@ -61,7 +50,7 @@ public:
             convertPrimaryFactors(s.factors);
             return;
         }
-        if (unmetNeeds(kDefaultRunnerNeeds, m_hmid, st))
+        if (unmetNeeds(kRunner, m_hmid, st))
             return;
         switch (m_hmid) {
         case 54: factorSumTotal(s); break;
@@ -76,7 +65,7 @@ public:
     bool conclude(ScoringState& st) override
     {
         SessionContext& s = st.session;
-        if (const auto why = unmetNeeds(kDefaultRunnerNeeds, m_hmid, st)) {
+        if (const auto why = unmetNeeds(kRunner, m_hmid, st)) {
             s.conclusion = *why;
             return true;
         }
@@ -129,13 +118,15 @@ private:
 };
 
 class TemperamentRules : public ScoringRules {
+    static constexpr RunnerKind kRunner = RunnerKind::Temperament;
+
 public:
     explicit TemperamentRules(int hmid) : m_hmid(hmid) {}
 
     bool conclude(ScoringState& st) override
     {
         SessionContext& s = st.session;
-        if (const auto why = unmetNeeds(kTemperamentNeeds, m_hmid, st))
+        if (const auto why = unmetNeeds(kRunner, m_hmid, st))
             s.conclusion = *why;
         else if (const auto thresholds = temperamentThresholds(m_hmid))
             s.conclusion = temperamentConclusion(s.factors, *thresholds);
@@ -158,4 +149,16 @@ std::unique_ptr<ScoringRules> rulesForDefaultRunner(int hmid)
 std::unique_ptr<ScoringRules> rulesForTemperament(int hmid)
 {
     return std::make_unique<TemperamentRules>(hmid);
+}
+
+std::unique_ptr<ScoringRules> rulesForRunner(RunnerKind kind, int hmid)
+{
+    switch (kind) {
+    case RunnerKind::DefaultChoice:
+        return rulesForDefaultRunner(hmid);
+    case RunnerKind::Temperament:
+        return rulesForTemperament(hmid);
+    default:
+        return nullptr;
+    }
 }

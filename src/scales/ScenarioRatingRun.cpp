@@ -1,6 +1,7 @@
 // The scenario rating engine and its scoring.
 #include "ScenarioRatingRun.h"
 #include "ScenarioAgeConversion.h"
+#include "SheetScoring.h"
 
 #include "data/Clock.h"
 #include "testing/NormLookup.h"
@@ -144,7 +145,7 @@ ScoreOutcome ScenarioRatingRun::score()
     if (out.complete) {
         m_itemScores = out.itemScores;
         m_scored = true;
-        setUnsavedResult(true);
+        m_session.setUnsavedResult(true);
     } else {
         for (int i = 0; i < m_items.size(); ++i)
             if (m_items[i].number == out.unansweredItem)
@@ -240,4 +241,64 @@ ScoreOutcome scoreScenarioRating(Database& bank, const QVector<ScenarioItem>& pr
     out.lines = lines;
     out.itemScores = I;
     return out;
+}
+
+namespace {
+
+// {"ratings": {"item number": 0|1, ...}} for the items presented at the subject's age.
+class ScenarioRatingSheetScorer : public SheetScorer {
+public:
+    QStringList keys() const override { return {QStringLiteral("ratings")}; }
+
+    SheetOutcome score(Database& bank, SessionContext& session, const QJsonObject& sheet) override
+    {
+        const QJsonValue value = sheet.value(QStringLiteral("ratings"));
+        if (!value.isObject())
+            return SheetOutcome::unfit(QStringLiteral("答卷缺少对象 \"ratings\"(题号: 0 或 1)"));
+        ScenarioRatingRun run(bank, session);
+        QString warning;
+        if (!run.load(&warning))
+            return SheetOutcome::refused(warning);
+
+        const QJsonObject ratings = value.toObject();
+        QHash<int, int> byNumber;
+        for (auto it = ratings.begin(); it != ratings.end(); ++it) {
+            bool ok = false;
+            const int number = it.key().toInt(&ok);
+            const bool presented = ok && std::any_of(run.items().begin(), run.items().end(),
+                                                     [&](const ScenarioItem& item) { return item.number == number; });
+            if (!presented)
+                return SheetOutcome::unfit(QStringLiteral("\"ratings\" 中的 \"%1\" 不是%2个月时呈现的题号")
+                                               .arg(it.key())
+                                               .arg(int(session.age)));
+            const QJsonValue v = it.value();
+            if (!v.isDouble() || (v.toDouble() != 0 && v.toDouble() != 1))
+                return SheetOutcome::unfit(QStringLiteral("\"ratings\" 中第%1题的评分必须是 0(不记分) 或 1(记分)").arg(number));
+            byNumber.insert(number, v.toInt());
+        }
+        for (int i = 0; i < run.itemCount(); ++i) {
+            const auto it = byNumber.constFind(run.items()[i].number);
+            if (it == byNumber.constEnd())
+                continue;
+            run.moveTo(i);
+            run.rate(*it);
+        }
+        const ScoreOutcome scored = run.score();
+        if (!scored.complete)
+            return SheetOutcome::refused(scored.message);
+
+        SheetOutcome out;
+        out.status = SheetOutcome::Scored;
+        out.stored = run.storedResult();
+        out.session = session;
+        out.json = sheet::choiceResultJson(session, out.stored, scored.lines);
+        return out;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SheetScorer> scenarioRatingSheetScorer()
+{
+    return std::make_unique<ScenarioRatingSheetScorer>();
 }

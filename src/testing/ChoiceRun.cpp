@@ -5,6 +5,7 @@ ChoiceRunnerVariant ChoiceRunnerVariant::forKind(RunnerKind kind, int hmid)
 {
     ChoiceRunnerVariant v;
     v.kind = kind;
+    v.optionButtons = runnerProfile(kind).optionButtons;
     switch (kind) {
     case RunnerKind::PlainChoice:
         v.itemGroupHeight = 290;
@@ -13,7 +14,6 @@ ChoiceRunnerVariant ChoiceRunnerVariant::forKind(RunnerKind kind, int hmid)
         v.scoring.categoryCount = true;
         break;
     case RunnerKind::Temperament:
-        v.optionButtons = 8;
         v.zeroKeyForTenth = true;
         v.itemGroupHeight = 129;
         v.scoring.temperament = true;
@@ -171,7 +171,7 @@ ScoreOutcome ChoiceRun::score()
     if (outcome.complete) {
         m_itemScores = outcome.itemScores;
         m_scored = true;
-        setUnsavedResult(true);
+        m_session.setUnsavedResult(true);
     } else if (outcome.unansweredItem > 0) {
         moveTo(outcome.unansweredItem - 1);
     }
@@ -186,10 +186,11 @@ StoredResult ChoiceRun::storedResult() const
     return r;
 }
 
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result, AnswerJournal* journal)
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session,
+                             AnswerJournal* journal)
 {
     SaveOutcome out;
-    if (!unsavedResult()) {
+    if (!session.unsavedResult()) {
         out.alreadySaved = true;
         out.message = QStringLiteral("记录已保存！");
         return out;
@@ -201,7 +202,7 @@ SaveOutcome saveScoredResult(Database& info, const StoredResult& result, AnswerJ
         });
         out.saved = true;
         out.message = QStringLiteral("记录已保存！");
-        setUnsavedResult(false);
+        session.setUnsavedResult(false);
     } catch (const DbError& e) {
         out.error = e.message();
         out.message = QStringLiteral("保存数据失败,请重新保存!");

@@ -16,7 +16,7 @@ struct RestoreCount {
 // What distinguishes the four runner pages built on this engine.
 struct ChoiceRunnerVariant {
     RunnerKind kind = RunnerKind::DefaultChoice;
-    int optionButtons = 9;
+    int optionButtons = 9;          // the runner profile's
     bool zeroKeyForTenth = false;   // key "0" answers option 10 (temperament runner)
     int itemGroupHeight = 200;
     int itemFontSize = 18;
@@ -95,7 +95,8 @@ private:
     bool m_scored = false;
 };
 
-// Saves a scored result and clears the unsaved-result flag; the messages are the page's.
+// "保存测试" of every runner: when the session's unsaved-result flag is set, saves the result and
+// clears the flag; the messages are the page's.
 struct SaveOutcome {
     bool saved = false;
     bool alreadySaved = false;
@@ -104,4 +105,5 @@ struct SaveOutcome {
     QString error;   // the database's text on failure
 };
 // With a journal, the run's journal is cleared in the save's transaction.
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result, AnswerJournal* journal = nullptr);
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session,
+                             AnswerJournal* journal = nullptr);

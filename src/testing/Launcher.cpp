@@ -24,51 +24,6 @@ double adjustedYearsForMatrices(double ageMonths)
     return static_cast<double>(years);
 }
 
-RunnerKind runnerKindFor(int hmid)
-{
-    switch (hmid) {
-    case 18:
-    case 48:
-        return RunnerKind::PictureMatrix;
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 125:
-        return RunnerKind::Temperament;
-    case 81:
-        return RunnerKind::Inventory;
-    case 102:
-        return RunnerKind::LifeEvents;
-    case 103:
-        return RunnerKind::ForcedChoice;
-    case 104:
-        return RunnerKind::ScenarioRating;
-    case 133:
-        return RunnerKind::Cancellation;
-    case 147:
-        return RunnerKind::PlainChoice;
-    default:
-        return RunnerKind::DefaultChoice;
-    }
-}
-
-QString runnerPageClass(RunnerKind kind)
-{
-    switch (kind) {
-    case RunnerKind::PictureMatrix: return QStringLiteral("TFrame101");
-    case RunnerKind::Temperament: return QStringLiteral("TFrame102");
-    case RunnerKind::DefaultChoice: return QStringLiteral("TFrame103");
-    case RunnerKind::LifeEvents: return QStringLiteral("TFrame104");
-    case RunnerKind::ForcedChoice: return QStringLiteral("TFrame105");
-    case RunnerKind::ScenarioRating: return QStringLiteral("TFrame106");
-    case RunnerKind::Inventory: return QStringLiteral("TFrame107");
-    case RunnerKind::Cancellation: return QStringLiteral("TFrame108");
-    case RunnerKind::PlainChoice: return QStringLiteral("TFrame109");
-    }
-    return {};
-}
-
 CatalogNode catalogNodeFromRecord(const QSqlRecord& r)
 {
     CatalogNode node;
@@ -188,7 +143,7 @@ StartCheck checkStart(SessionContext& s, bool subjectChosen, const QDate& birth,
         check.message = QStringLiteral("该测试者的性别不适合进行此项测试！");
         return check;
     }
-    if (runnerKindFor(s.hmid) == RunnerKind::PictureMatrix)
+    if (testProfile(s.hmid).runner == RunnerKind::PictureMatrix)
         s.age = adjustedYearsForMatrices(s.age);
     check.ok = true;
     return check;

@@ -1,8 +1,10 @@
-// The launcher's logic: subjects, ages, the age and sex checks, and which runner a test gets.
+// The launcher's logic: subjects, ages, the age and sex checks. Which runner a test gets is its
+// TestProfile's.
 #pragma once
 
 #include "SessionContext.h"
 #include "data/Database.h"
+#include "data/TestProfile.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -14,19 +16,6 @@ int monthsBetween(const QDateTime& birth, const QDateTime& moment);
 // Tests 18 and 48 run on adjusted whole years: below 6 -> 5, 16..99 -> 16, otherwise years.
 double adjustedYearsForMatrices(double ageMonths);
 
-enum class RunnerKind {
-    PictureMatrix,  // TFrame101: 18, 48
-    Temperament,    // TFrame102: 40-43, 125
-    DefaultChoice,  // TFrame103
-    LifeEvents,     // TFrame104: 102
-    ForcedChoice,   // TFrame105: 103
-    ScenarioRating, // TFrame106: 104
-    Inventory,      // TFrame107: 81
-    Cancellation,   // TFrame108: 133
-    PlainChoice,    // TFrame109: 147
-};
-RunnerKind runnerKindFor(int hmid);
-QString runnerPageClass(RunnerKind kind);
 
 // One catalogue node of treename.
 struct CatalogNode {

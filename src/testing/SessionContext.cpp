@@ -1,4 +1,4 @@
-// The session state and the unsaved-result flag.
+// The session state.
 #include "SessionContext.h"
 
 bool tmx::contains(int item) const
@@ -10,16 +10,4 @@ SessionContext& SessionContext::current()
 {
     static SessionContext context;
     return context;
-}
-
-static bool s_unsaved = false;
-
-bool unsavedResult()
-{
-    return s_unsaved;
-}
-
-void setUnsavedResult(bool value)
-{
-    s_unsaved = value;
 }

@@ -37,12 +37,17 @@ struct SessionContext {
     int minAge = 0;           // months
     FactorTable factors;
 
+    // The unsaved-result flag: false at start, true between a scored result shown by a runner and
+    // its successful save. A runner engine raises it when its scoring completes, saveScoredResult
+    // lowers it; the inventory's load also lowers it. Nothing else writes it.
+    bool unsavedResult() const { return m_unsavedResult; }
+    void setUnsavedResult(bool value) { m_unsavedResult = value; }
+
     // The one instance of the process.
     static SessionContext& current();
     // Back to the start-up state (tests only; the program never resets it).
     void reset() { *this = SessionContext(); }
-};
 
-// Unsaved-result flag: set when a runner shows a scored result, cleared by a successful save.
-bool unsavedResult();
-void setUnsavedResult(bool value);
+private:
+    bool m_unsavedResult = false;
+};

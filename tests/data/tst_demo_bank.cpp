@@ -3,7 +3,7 @@
 #include "TestHome.h"
 #include "data/Database.h"
 #include "data/bank/TestBankCompiler.h"
-#include "data/bank/TestBankRequirements.h"
+#include "data/TestProfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,7 +114,7 @@ void DemoBankTest::catalogueRunsEveryPath()
             continue;
         }
         QVERIFY2(nodes.count(parent), qPrintable(QStringLiteral("test %1 has no category").arg(id)));
-        if (!wanted.count(id) && bankRunnerFor(id) == BankRunner::Choice)
+        if (!wanted.count(id) && testProfile(id).runner == RunnerKind::DefaultChoice)
             ++withoutRule;
     }
     QVERIFY(withoutRule >= 2);
@@ -137,21 +137,21 @@ std::vector<std::pair<double, double>> DemoBankTest::itemScores(int hmid,
                                                                 const std::vector<QSqlRecord>& items)
 {
     std::vector<std::pair<double, double>> scores;
-    const BankRunner runner = bankRunnerFor(hmid);
+    const RunnerKind runner = testProfile(hmid).runner;
     for (const QSqlRecord& item : items) {
         const int k = item.value(QStringLiteral("topid")).toInt();
         switch (runner) {
-        case BankRunner::LifeEvents:
+        case RunnerKind::LifeEvents:
             scores.push_back({0, 3 * 4 * 4});
             break; // frequency x strength x duration
-        case BankRunner::ForcedChoice:
+        case RunnerKind::ForcedChoice:
             scores.push_back(k <= 20 ? std::make_pair(1.0, 7.0) : std::make_pair(0.0, 0.0));
             break;
-        case BankRunner::ScenarioRating:
+        case RunnerKind::ScenarioRating:
             scores.push_back({0, 1});
             break;
-        case BankRunner::PictureMatrix:
-        case BankRunner::Cancellation:
+        case RunnerKind::PictureMatrix:
+        case RunnerKind::Cancellation:
             scores.push_back({0, 1});
             break;
         default: {
@@ -180,25 +180,25 @@ Range DemoBankTest::factorRange(int hmid, int position, const QSqlRecord& factor
         hi += scores.at(k - 1).second;
     }
     const double count = double(items.size());
-    const BankRunner runner = bankRunnerFor(hmid);
-    if (runner == BankRunner::Temperament)
+    const RunnerKind runner = testProfile(hmid).runner;
+    if (runner == RunnerKind::Temperament)
         return {lo / count, hi / count};
-    if (runner == BankRunner::Passage) { // the count of items answered in category `position`
+    if (runner == RunnerKind::PlainChoice) { // the count of items answered in category `position`
         int reach = 0;
         for (const auto& [low, high] : scores)
             reach += position >= low && position <= high ? 1 : 0;
         return {0, double(position <= 4 ? reach : 0)};
     }
-    if (runner == BankRunner::Inventory) {
+    if (runner == RunnerKind::Inventory) {
         const auto rows =
             m_bank.rows(QStringLiteral("select min(CONVERTED_SCORE), max(CONVERTED_SCORE) from Convert_MMPI "
                                        "where User_Sex=:s and Factor_Number=:k"),
                         {sex, position});
         return {rows.at(0).value(0).toDouble(), rows.at(0).value(1).toDouble()};
     }
-    if (runner == BankRunner::LifeEvents && (position == 4 || position == 5))
+    if (runner == RunnerKind::LifeEvents && (position == 4 || position == 5))
         return {0, 48.0 * scores.size()};
-    if (runner == BankRunner::ScenarioRating && position <= 2)
+    if (runner == RunnerKind::ScenarioRating && position <= 2)
         return {50, 150};
     switch (hmid) {
     case 46:
@@ -269,8 +269,8 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
     QFETCH(int, hmid);
     const QSqlRecord node = m_bank.rows(QStringLiteral("select * from treename where id=:i"), {hmid}).at(0);
     const QString testName = node.value(QStringLiteral("name")).toString();
-    const BankRunner runner = bankRunnerFor(hmid);
-    const int buttons = bankRunnerButtons(runner);
+    const RunnerKind runner = testProfile(hmid).runner;
+    const int buttons = runnerProfile(runner).optionButtons;
 
     // Items, as the runner loads them.
     const auto items = m_bank.rows(kItems, {hmid});
@@ -280,24 +280,24 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
         QCOMPARE(item.value(QStringLiteral("topid")).toInt(), int(k) + 1);
         const int chc = item.value(QStringLiteral("chc")).toInt();
         switch (runner) {
-        case BankRunner::Choice:
-        case BankRunner::Passage:
-        case BankRunner::Temperament:
-        case BankRunner::Inventory:
+        case RunnerKind::DefaultChoice:
+        case RunnerKind::PlainChoice:
+        case RunnerKind::Temperament:
+        case RunnerKind::Inventory:
             QVERIFY(!item.value(QStringLiteral("toplr")).toString().isEmpty());
             QVERIFY(chc >= 1 && chc <= buttons);
             for (int o = 0; o < chc; ++o) {
                 QVERIFY(!item.value(QString::fromLatin1(kTextColumns[o])).toString().isEmpty());
                 QVERIFY(!item.value(QString::fromLatin1(kScoreColumns[o])).isNull());
             }
-            if (runner == BankRunner::Passage)
+            if (runner == RunnerKind::PlainChoice)
                 QVERIFY(!item.value(QStringLiteral("j")).toString().isEmpty());
-            if (runner == BankRunner::Inventory) {
+            if (runner == RunnerKind::Inventory) {
                 QCOMPARE(item.value(QStringLiteral("cc")).toDouble(), 0.0);
                 QVERIFY(!item.value(QStringLiteral("cc")).isNull());
             }
             break;
-        case BankRunner::PictureMatrix:
+        case RunnerKind::PictureMatrix:
             QVERIFY(chc == 6 || chc == 8);
             QVERIFY(item.value(QStringLiteral("picture")).toByteArray().startsWith("\x89PNG"));
             QVERIFY(item.value(QStringLiteral("ac")).toInt() >= 1 &&
@@ -305,18 +305,18 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
             for (int o = 0; o < chc; ++o)
                 QVERIFY(!item.value(QString::fromLatin1(kTextColumns[o])).toString().isEmpty());
             break;
-        case BankRunner::LifeEvents:
+        case RunnerKind::LifeEvents:
             QVERIFY(!item.value(QStringLiteral("toplr")).toString().isEmpty());
             break;
-        case BankRunner::ForcedChoice:
+        case RunnerKind::ForcedChoice:
             for (const char* column : {"a", "b", "c"})
                 QVERIFY(!item.value(QString::fromLatin1(column)).toString().isEmpty());
             break;
-        case BankRunner::ScenarioRating:
+        case RunnerKind::ScenarioRating:
             QVERIFY(!item.value(QStringLiteral("b")).toString().isEmpty());
             QVERIFY(!item.value(QStringLiteral("toplr")).toString().isEmpty());
             break;
-        case BankRunner::Cancellation: {
+        case RunnerKind::Cancellation: {
             const QString digits = item.value(QStringLiteral("toplr")).toString().left(35);
             QCOMPARE(digits.size(), 35);
             QVERIFY(digits.contains(QLatin1Char('3')));
@@ -324,11 +324,11 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
         }
         }
     }
-    const BankRuleNeeds needs = bankRuleNeedsFor(hmid);
+    const RuleNeeds needs = testProfile(hmid).needs;
     QVERIFY(int(items.size()) >= needs.minItems);
     if (needs.exactItems)
         QCOMPARE(int(items.size()), needs.exactItems);
-    if (runner == BankRunner::ForcedChoice)
+    if (runner == RunnerKind::ForcedChoice)
         QCOMPARE(int(items.size()), 20);
     const auto scores = itemScores(hmid, items);
 
@@ -351,11 +351,11 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
 
     for (const QString& sex : sexes)
         for (int age : ages) {
-            if (runner == BankRunner::ScenarioRating)
+            if (runner == RunnerKind::ScenarioRating)
                 QVERIFY2(!m_bank.rows(kScenes, {hmid, age, age}).empty(),
                          qPrintable(QStringLiteral("no scene item at %1 months").arg(age)));
             const auto factors =
-                runner == BankRunner::PictureMatrix
+                runner == RunnerKind::PictureMatrix
                     ? m_bank.rows(kAllFactors, {hmid})
                     : m_bank.rows(kFactors,
                                   {hmid, age, age, QStringLiteral("%") + sex + QStringLiteral("%")});
@@ -380,7 +380,7 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
                                        {hmid, name, QStringLiteral("有问题")})
                                  .empty());
 
-            if (runner == BankRunner::PictureMatrix || runner == BankRunner::Cancellation)
+            if (runner == RunnerKind::PictureMatrix || runner == RunnerKind::Cancellation)
                 continue; // scored without the norm table
             int position = 0;
             for (const QSqlRecord& f : factors) {
@@ -392,7 +392,7 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
                 if (QTest::currentTestFailed())
                     return;
             }
-            if (runner == BankRunner::Temperament || kConclusionRules.count(hmid))
+            if (runner == RunnerKind::Temperament || kConclusionRules.count(hmid))
                 continue;
             Range total;
             for (const auto& [lo, hi] : scores) {
@@ -414,7 +414,7 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
                     f[k] = factorRange(hmid, k + 1, factors[k], scores, sex);
                 total = {f[0].lo + 24 + f[2].lo - f[1].hi - f[3].hi,
                          f[0].hi + 24 + f[2].hi - f[1].lo - f[3].lo};
-            } else if (runner == BankRunner::ScenarioRating) {
+            } else if (runner == RunnerKind::ScenarioRating) {
                 total = {100, 300};
             }
             checkCoverage(hmid, testName, total, age, sex);

@@ -98,7 +98,7 @@ inline ScaleRun scoreScale(const ScaleCase& c)
     // A case that scores a test in another runner than its own, or with a sex text the tool
     // does not accept, goes straight through the scorer; every other case goes through the
     // function psydesk-cli score runs, and through the tool itself.
-    const bool ownRunner = c.temperament == (runnerKindFor(c.hmid) == RunnerKind::Temperament);
+    const bool ownRunner = c.temperament == (testProfile(c.hmid).runner == RunnerKind::Temperament);
     const bool plainSex = c.sex == QStringLiteral("男") || c.sex == QStringLiteral("女");
     if (!ownRunner || !plainSex) {
         ScaleRun run;

@@ -1,5 +1,6 @@
 // The multiphasic inventory: the answer key, the validity rule, the conversion by sex, the
 // 399-item form, the save content, the 399-item stop and a bank that lacks what scoring needs.
+#include "LongTestBanks.h"
 #include "TestHome.h"
 
 #include "scales/InventoryAnswerKey.h"
@@ -10,35 +11,9 @@
 
 namespace {
 
-constexpr int kHmid = 81;
-const QString kTestName = QStringLiteral("多相人格");
-// Entry counts of the 24 scales of the key.
-const int kEntries[24] = {15, 63, 30, 32, 57, 59, 49, 59, 59, 40, 47, 79,
-                          46, 71, 39, 40, 50, 67, 57, 28, 32, 32, 35, 50};
-
-// A bank with an inventory of `items` items (是 1, 否 2, 无法回答 0) and `factors` factor rows.
-void writeInventory(TestBankWriter& bank, int items = 566, int factors = 24)
-{
-    bank.addNode({1, 0, QStringLiteral("目录"), 0, 0, 0, 0, QStringLiteral("男女"), {}});
-    bank.addNode({kHmid, 1, kTestName, 3, 2, 1199, 192, QStringLiteral("男女"), {}});
-    for (int k = 1; k <= items; ++k) {
-        BankItem item;
-        item.hmid = kHmid;
-        item.number = k;
-        item.text = QStringLiteral("第%1句").arg(k);
-        item.options = {{QStringLiteral("是"), 1}, {QStringLiteral("否"), 2}, {QStringLiteral("无法回答"), 0}};
-        bank.addItem(item);
-    }
-    for (int k = 1; k <= factors; ++k)
-        bank.addFactor({0, kHmid, QStringLiteral("量表%1").arg(k), QStringLiteral(","), 0, 9999, QStringLiteral("男女")});
-    // Scale 1: men get raw + 40.5 (a fraction), women raw × 2 + 30, for every raw score.
-    for (int raw = 0; raw <= 15; ++raw) {
-        bank.addMmpiConversion(QStringLiteral("男"), 1, raw, raw + 40.5);
-        bank.addMmpiConversion(QStringLiteral("女"), 1, raw, raw * 2 + 30);
-    }
-    bank.addNorm({kHmid, QStringLiteral("量表2"), 0, 10, 0, 9999, QStringLiteral("男女"), QStringLiteral("二低")});
-    bank.addNorm({kHmid, kTestName, 0, 2000, 0, 9999, QStringLiteral("男女"), QStringLiteral("作答完成")});
-}
+constexpr int kHmid = kInventoryHmid;
+const QString kTestName = kInventoryName;
+const auto& kEntries = kInventoryEntries;
 
 // Codes: 1 true (ac), 2 false (bc), 0 cannot say (cc).
 QStringList sheet(int trueUpTo, int n = 566)

@@ -1,5 +1,6 @@
 // The scenario rating: the age conversion examples, the presented items and their order,
 // rating and revisiting, factor sums over the presented items, the total and the save content.
+#include "LongTestBanks.h"
 #include "TestHome.h"
 
 #include "scales/ScenarioAgeConversion.h"
@@ -10,42 +11,8 @@
 
 namespace {
 
-constexpr int kHmid = 104;
-const QString kTestName = QStringLiteral("情景评定");
-
-struct Item {
-    int number;
-    QString scene;
-    double ac;
-    double bc;
-};
-
-// Items 1..8: 1 and 2 are for the youngest only; 7 ("喂养") sorts before 3 ("游戏").
-const Item kItems[] = {
-    {1, QStringLiteral("游戏"), 2, 3},   {2, QStringLiteral("游戏"), 1, 4},   {3, QStringLiteral("游戏"), 10, 30},
-    {4, QStringLiteral("游戏"), 3, 12},  {5, QStringLiteral("洗澡"), 20, 8},  {6, QStringLiteral("洗澡"), 5, 6},
-    {7, QStringLiteral("喂养"), 30, 30}, {8, QStringLiteral("喂养"), 4, 12},
-};
-
-void writeScenarioTest(TestBankWriter& bank)
-{
-    bank.addNode({1, 0, QStringLiteral("目录"), 0, 0, 0, 0, QStringLiteral("男女"), {}});
-    bank.addNode({kHmid, 1, kTestName, 2, 1, 30, 0, QStringLiteral("男女"), {}});
-    for (const Item& it : kItems) {
-        BankItem item;
-        item.hmid = kHmid;
-        item.number = it.number;
-        item.text = QStringLiteral("表现%1").arg(it.number);
-        item.extraTexts = {{QStringLiteral("b"), it.scene}, {QStringLiteral("a"), QStringLiteral("提示%1").arg(it.number)}};
-        item.extraScores = {{QStringLiteral("ac"), it.ac}, {QStringLiteral("bc"), it.bc}};
-        bank.addItem(item);
-    }
-    bank.addFactor({0, kHmid, QStringLiteral("动作"), QStringLiteral(",1,2,3,4,5,"), 0, 9999, QStringLiteral("男女")});
-    bank.addFactor({0, kHmid, QStringLiteral("交流"), QStringLiteral(",6,7,8,"), 0, 9999, QStringLiteral("男女")});
-    bank.addFactor({0, kHmid, QStringLiteral("情绪"), QStringLiteral(",1,3,5,7,"), 0, 9999, QStringLiteral("男女")});
-    bank.addNorm({kHmid, QStringLiteral("动作"), 50, 60, 0, 9999, QStringLiteral("男女"), QStringLiteral("动作偏慢")});
-    bank.addNorm({kHmid, kTestName, 100, 120, 0, 9999, QStringLiteral("男女"), QStringLiteral("总体偏慢")});
-}
+constexpr int kHmid = kScenarioHmid;
+const QString kTestName = kScenarioName;
 
 } // namespace
 

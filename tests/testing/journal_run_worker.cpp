@@ -10,7 +10,7 @@
 #include "shell/Dialogs.h"
 #include "testing/Launcher.h"
 #include "testing/pages/ChoiceRunnerPage.h"
-#include "testing/pages/InventoryRunnerPage.h"
+#include "testing/pages/RunnerPage.h"
 #include "testing/pages/ScenarioRatingPage.h"
 
 #include <QApplication>
@@ -98,12 +98,15 @@ int main(int argc, char** argv)
     if (!chosen)
         return fail(QStringLiteral("no subject %1").arg(subject));
     s.age = monthsBetween(QDateTime(chosen->birth, QTime(0, 0)), Clock::now());
-    const RunnerKind kind = runnerKindFor(hmid);
     QRandomGenerator random(seed);
+    // The page the launcher would open for the test.
+    std::unique_ptr<RunnerPage> runner(createRunnerPage(testProfile(hmid), bank, infoDb));
+    if (!runner)
+        return fail(QStringLiteral("no runner page for test %1").arg(hmid));
 
-    if (kind == RunnerKind::ScenarioRating) {
-        ScenarioRatingPage page(bank, infoDb);
-        page.LoadTest();
+    if (auto* scenario = qobject_cast<ScenarioRatingPage*>(runner.get())) {
+        ScenarioRatingPage& page = *scenario;
+        page.load();
         ScenarioRatingRun* run = page.run();
         QStringList restored;
         for (int slot = 0; slot < run->ratings().size(); ++slot)
@@ -124,14 +127,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::unique_ptr<ChoiceRunnerPage> page;
-    if (kind == RunnerKind::Inventory)
-        page = std::make_unique<InventoryRunnerPage>(bank, infoDb);
-    else
-        page.reset(createChoiceRunnerPage(kind, hmid, bank, infoDb, nullptr));
+    auto* page = qobject_cast<ChoiceRunnerPage*>(runner.get());
     if (!page)
-        return fail(QStringLiteral("no choice runner for test %1").arg(hmid));
-    page->LoadTest();
+        return fail(QStringLiteral("test %1 has no choice runner page").arg(hmid));
+    page->load();
     ChoiceRun* run = page->run();
     QStringList restored;
     for (int k = 0; k < run->answers().size(); ++k)

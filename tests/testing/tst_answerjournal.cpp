@@ -116,7 +116,7 @@ void TestAnswerJournal::initTestCase()
 void TestAnswerJournal::init()
 {
     SessionContext::current().reset();
-    setUnsavedResult(false);
+    SessionContext::current().setUnsavedResult(false);
     Clock::setFixed(kNow);
     m_home = std::make_unique<TestHome>();
     writeSmallChoiceTest(m_home->bank());
@@ -276,15 +276,15 @@ void TestAnswerJournal::saveClearsTheJournalOnlyWhenItSucceeds()
 
     // A save that fails (its item rows are refused) keeps the journal with the result.
     m_info->run("create trigger refuse before insert on jgmxx begin select raise(abort, 'refused'); end");
-    setUnsavedResult(true);
-    SaveOutcome outcome = saveScoredResult(*m_info, result, &journal);
+    SessionContext::current().setUnsavedResult(true);
+    SaveOutcome outcome = saveScoredResult(*m_info, result, SessionContext::current(), &journal);
     QVERIFY(!outcome.saved);
     QCOMPARE(outcome.message, QStringLiteral("保存数据失败,请重新保存!"));
     QCOMPARE(journalRows(*m_info, "userid='A001'"), 1);
     QCOMPARE(m_info->scalar("select count(*) from jg").toInt(), 0);
 
     m_info->run("drop trigger refuse");
-    outcome = saveScoredResult(*m_info, result, &journal);
+    outcome = saveScoredResult(*m_info, result, SessionContext::current(), &journal);
     QVERIFY(outcome.saved);
     QCOMPARE(journalRows(*m_info, "userid='A001'"), 0);
     QCOMPARE(journalRows(*m_info, "userid='B002'"), 1);

@@ -42,8 +42,8 @@ void TestAnswerJournalPg::saveClearsTheJournal()
     StoredResult result;
     result.userId = "A001";
     result.testName = "测试量表";
-    setUnsavedResult(true);
-    QVERIFY(saveScoredResult(m_info, result, &journal).saved);
+    SessionContext::current().setUnsavedResult(true);
+    QVERIFY(saveScoredResult(m_info, result, SessionContext::current(), &journal).saved);
     QVERIFY(journal.summary().isEmpty());
     QCOMPARE(other.summary().answers, 1);
     m_info.run("delete from testjournal");

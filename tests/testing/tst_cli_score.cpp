@@ -45,8 +45,8 @@ QStringList pageLines(Database& bank, Database& info, int hmid, const QString& s
     s.subjectSex = sex;
     s.subjectName = name;
     s.age = ageMonths;
-    const RunnerKind kind = runnerKindFor(hmid);
-    std::unique_ptr<ChoiceRunnerPage> page(createChoiceRunnerPage(kind, hmid, bank, info, nullptr));
+    std::unique_ptr<RunnerPage> runner(createRunnerPage(testProfile(hmid), bank, info, nullptr));
+    auto* page = qobject_cast<ChoiceRunnerPage*>(runner.get());
     if (!page)
         return {};
     page->LoadTest();
@@ -66,7 +66,7 @@ QStringList pageLines(Database& bank, Database& info, int hmid, const QString& s
 class TestCliScore : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setUnsavedResult(false); }
+    void init() { SessionContext::current().reset(); }
     void jsonContractOnFixture();
     void refusals_data();
     void refusals();
@@ -194,7 +194,7 @@ void TestCliScore::demoBankLinesMatchThePage()
     int compared = 0;
     for (const QSqlRecord& node : bank.rows(QStringLiteral("select * from treename order by id"))) {
         const int hmid = node.value("id").toInt();
-        const RunnerKind kind = runnerKindFor(hmid);
+        const RunnerKind kind = testProfile(hmid).runner;
         if (kind != RunnerKind::DefaultChoice && kind != RunnerKind::PlainChoice && kind != RunnerKind::Temperament)
             continue;
         const auto items = bank.rows(QStringLiteral("select chc from toplr where hmid=:p order by topid"), {hmid});

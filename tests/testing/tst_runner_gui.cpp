@@ -41,7 +41,7 @@ private:
 void TestRunnerGui::init()
 {
     SessionContext::current().reset();
-    setUnsavedResult(false);
+    SessionContext::current().setUnsavedResult(false);
     Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(10, 30)));
     m_home = std::make_unique<TestHome>();
     writeSmallChoiceTest(m_home->bank());

@@ -12,7 +12,7 @@
 class TestScoring : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SessionContext::current().reset(); setUnsavedResult(false); }
+    void init() { SessionContext::current().reset(); }
 
     void rounding_data();
     void rounding();
@@ -213,7 +213,7 @@ void TestScoring::firstUnansweredItemIsReported()
     QVERIFY(!out.complete);
     QCOMPARE(out.message, QStringLiteral("第3题未做!"));
     QCOMPARE(r.run->cursor(), 2);
-    QVERIFY(!unsavedResult());
+    QVERIFY(!SessionContext::current().unsavedResult());
 
     SmallRun none;
     for (int k = 0; k < 4; ++k)
@@ -330,13 +330,13 @@ void TestScoring::saveStoresHeaderFactorsAndItems()
     Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(14, 7, 41)));
     r.answer({2, 3, 4, 1});
     QVERIFY(r.run->score().complete);
-    QVERIFY(unsavedResult());
+    QVERIFY(SessionContext::current().unsavedResult());
     auto info = r.home.openInfo();
-    const SaveOutcome saved = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome saved = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     Clock::setFixed({});
     QVERIFY2(saved.saved, qPrintable(saved.error));
     QCOMPARE(saved.message, QStringLiteral("记录已保存！"));
-    QVERIFY(!unsavedResult());
+    QVERIFY(!SessionContext::current().unsavedResult());
     QCOMPARE(saved.id, 1);
 
     auto header = info->rows(QStringLiteral("select * from jg"));
@@ -366,7 +366,7 @@ void TestScoring::saveStoresHeaderFactorsAndItems()
     QCOMPARE(items[2].value("sorc").toDouble(), 4.0);
 
     // A second press only says that the record is saved.
-    const SaveOutcome again = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome again = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     QVERIFY(again.alreadySaved);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jg")).toInt(), 1);
 
@@ -384,16 +384,16 @@ void TestScoring::failedSaveLeavesNothingBehind()
     // A trigger refuses item rows: the header and factor rows written before must go too.
     info->run(QStringLiteral("create trigger refuse_items before insert on jgmxx "
                              "begin select raise(abort, 'refused'); end"));
-    const SaveOutcome failed = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome failed = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     QVERIFY(!failed.saved);
     QCOMPARE(failed.message, QStringLiteral("保存数据失败,请重新保存!"));
-    QVERIFY(unsavedResult());
+    QVERIFY(SessionContext::current().unsavedResult());
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jg")).toInt(), 0);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmx")).toInt(), 0);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx")).toInt(), 0);
 
     info->run(QStringLiteral("drop trigger refuse_items"));
-    const SaveOutcome retried = saveScoredResult(*info, r.run->storedResult());
+    const SaveOutcome retried = saveScoredResult(*info, r.run->storedResult(), SessionContext::current());
     QVERIFY(retried.saved);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx")).toInt(), 4);
 }

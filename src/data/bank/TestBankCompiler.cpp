@@ -1,7 +1,7 @@
 // Checks the test bank sources against what the runners and rules read, then writes the bank.
 #include "TestBankCompiler.h"
 #include "TestBankPictures.h"
-#include "TestBankRequirements.h"
+#include "data/TestProfile.h"
 #include "data/TestBankWriter.h"
 
 #include <QDir>
@@ -44,9 +44,9 @@ QString testLabel(const SourceTest& test)
     return QStringLiteral("测试 %1“%2”").arg(test.id).arg(test.name);
 }
 
-void checkChoiceItem(const SourceItem& item, BankRunner runner, BankSource& source)
+void checkChoiceItem(const SourceItem& item, RunnerKind runner, BankSource& source)
 {
-    const int buttons = bankRunnerButtons(runner);
+    const int buttons = runnerProfile(runner).optionButtons;
     const int chc = optionCount(item);
     const QString label = QStringLiteral("第%1题").arg(item.number);
     if (chc < 1) {
@@ -56,7 +56,7 @@ void checkChoiceItem(const SourceItem& item, BankRunner runner, BankSource& sour
     if (chc > buttons) {
         source.error(item.at, label + QStringLiteral("有 %1 个选项，而%2答题页只有 %3 个选项按钮")
                                           .arg(chc)
-                                          .arg(bankRunnerName(runner))
+                                          .arg(runnerProfile(runner).runnerName)
                                           .arg(buttons));
         return;
     }
@@ -80,7 +80,7 @@ void checkChoiceItem(const SourceItem& item, BankRunner runner, BankSource& sour
             }
             continue;
         }
-        const bool passage = runner == BankRunner::Passage && k == 9;
+        const bool passage = runner == RunnerKind::PlainChoice && k == 9;
         if ((item.texts[k] && !passage) || item.scores[k]) {
             source.error(item.at,
                          label + QStringLiteral("有 %1 个选项，却还写了第%2个选项的%3（%4 列）")
@@ -91,9 +91,9 @@ void checkChoiceItem(const SourceItem& item, BankRunner runner, BankSource& sour
             return;
         }
     }
-    if (runner == BankRunner::Passage && (!item.texts[9] || item.texts[9]->isEmpty()))
+    if (runner == RunnerKind::PlainChoice && (!item.texts[9] || item.texts[9]->isEmpty()))
         source.error(item.at, label + QStringLiteral("缺少阅读材料（j 列）"));
-    if (runner == BankRunner::Inventory) {
+    if (runner == RunnerKind::Inventory) {
         if (chc < 3 || !item.scores[2] || *item.scores[2] != 0) {
             source.error(item.at,
                          label + QStringLiteral("的 cc 列必须为 0 分（399题结束时其余各题按 cc 计为未答）"));
@@ -111,7 +111,7 @@ void checkChoiceItem(const SourceItem& item, BankRunner runner, BankSource& sour
     }
 }
 
-void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
+void checkItems(SourceTest& test, RunnerKind runner, BankSource& source)
 {
     if (test.items.empty()) {
         source.error(test.at, testLabel(test) + QStringLiteral("没有题目"));
@@ -126,7 +126,7 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
             return;
         }
     }
-    const BankRuleNeeds needs = bankRuleNeedsFor(test.id);
+    const RuleNeeds needs = testProfile(test.id).needs;
     const int n = int(test.items.size());
     if ((needs.exactItems && n != needs.exactItems) || n < needs.minItems ||
         (needs.maxItems && n > needs.maxItems)) {
@@ -140,19 +140,19 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
     double oldest = -1;
     for (const SourceItem& item : test.items) {
         const QString label = QStringLiteral("第%1题").arg(item.number);
-        const bool needsText = runner != BankRunner::PictureMatrix && runner != BankRunner::ForcedChoice;
+        const bool needsText = runner != RunnerKind::PictureMatrix && runner != RunnerKind::ForcedChoice;
         if (needsText && item.text.isEmpty()) {
             source.error(item.at, label + QStringLiteral("没有题目文字（toplr 列）"));
             continue;
         }
         switch (runner) {
-        case BankRunner::Choice:
-        case BankRunner::Passage:
-        case BankRunner::Temperament:
-        case BankRunner::Inventory:
+        case RunnerKind::DefaultChoice:
+        case RunnerKind::PlainChoice:
+        case RunnerKind::Temperament:
+        case RunnerKind::Inventory:
             checkChoiceItem(item, runner, source);
             break;
-        case BankRunner::PictureMatrix: {
+        case RunnerKind::PictureMatrix: {
             const int chc = optionCount(item);
             if (chc != 6 && chc != 8) {
                 source.error(item.at,
@@ -178,9 +178,9 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
                 source.error(item.at, label + QStringLiteral("的图片不是 PNG、BMP 或 JPEG"));
             break;
         }
-        case BankRunner::LifeEvents:
+        case RunnerKind::LifeEvents:
             break;
-        case BankRunner::ForcedChoice:
+        case RunnerKind::ForcedChoice:
             for (int k = 0; k < 3; ++k)
                 if (!item.texts[k] || item.texts[k]->isEmpty()) {
                     source.error(item.at, label + QStringLiteral("缺少第%1句陈述（%2 列）")
@@ -189,7 +189,7 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
                     break;
                 }
             break;
-        case BankRunner::ScenarioRating:
+        case RunnerKind::ScenarioRating:
             if (!item.texts[1] || item.texts[1]->isEmpty()) {
                 source.error(item.at, label + QStringLiteral("缺少情景（b 列）"));
                 break;
@@ -205,7 +205,7 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
                     oldest = std::max(oldest, *item.scores[k]);
                 }
             break;
-        case BankRunner::Cancellation: {
+        case RunnerKind::Cancellation: {
             const QString digits = item.text.left(35);
             bool ok = digits.size() == 35;
             for (QChar c : digits)
@@ -219,7 +219,7 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
         }
         }
     }
-    if (runner == BankRunner::ScenarioRating && oldest >= 0 && oldest < test.ageMax)
+    if (runner == RunnerKind::ScenarioRating && oldest >= 0 && oldest < test.ageMax)
         source.error(test.at,
                      testLabel(test) +
                          QStringLiteral(
@@ -229,17 +229,17 @@ void checkItems(SourceTest& test, BankRunner runner, BankSource& source)
 }
 
 // The factor rows the runner loads for a subject of that sex and age.
-std::vector<const SourceFactor*> loadedFactors(const SourceTest& test, BankRunner runner, const QString& sex,
+std::vector<const SourceFactor*> loadedFactors(const SourceTest& test, RunnerKind runner, const QString& sex,
                                                int age)
 {
     std::vector<const SourceFactor*> rows;
     for (const SourceFactor& f : test.factors)
-        if (!bankRunnerFiltersFactors(runner) || (f.ageMin <= age && age <= f.ageMax && f.sex.contains(sex)))
+        if (!runnerProfile(runner).filtersFactors || (f.ageMin <= age && age <= f.ageMax && f.sex.contains(sex)))
             rows.push_back(&f);
     return rows;
 }
 
-void checkFactors(const SourceTest& test, BankRunner runner, BankSource& source)
+void checkFactors(const SourceTest& test, RunnerKind runner, BankSource& source)
 {
     const int n = int(test.items.size());
     for (const SourceFactor& f : test.factors) {
@@ -260,7 +260,7 @@ void checkFactors(const SourceTest& test, BankRunner runner, BankSource& source)
                     break;
                 }
     }
-    const BankRuleNeeds needs = bankRuleNeedsFor(test.id);
+    const RuleNeeds needs = testProfile(test.id).needs;
     if (needs.everyFactorHasItems)
         for (const SourceFactor& f : test.factors)
             if (f.items.empty())
@@ -336,7 +336,7 @@ void checkNorms(const SourceTest& test, BankSource& source)
 void checkTables(BankSource& source)
 {
     const bool pictureTests = std::any_of(source.tests.begin(), source.tests.end(), [](const SourceTest& t) {
-        return bankRunnerFor(t.id) == BankRunner::PictureMatrix;
+        return testProfile(t.id).runner == RunnerKind::PictureMatrix;
     });
     std::map<std::pair<int, QString>, const SourceAverageSd*> norms;
     for (const SourceAverageSd& row : source.averageSd) {
@@ -365,7 +365,7 @@ void checkTables(BankSource& source)
     // The launcher looks subjects of 100 years and more up by their own age: a picture test that
     // admits them needs those rows too, or its IQ cannot be computed.
     for (const SourceTest& test : source.tests) {
-        if (bankRunnerFor(test.id) != BankRunner::PictureMatrix)
+        if (testProfile(test.id).runner != RunnerKind::PictureMatrix)
             continue;
         for (int years = 100; years <= test.ageMax / 12; ++years)
             for (const QString sex : {QStringLiteral("男"), QStringLiteral("女")})
@@ -383,7 +383,7 @@ void checkTables(BankSource& source)
     }
 
     const auto inventory = std::find_if(source.tests.begin(), source.tests.end(), [](const SourceTest& t) {
-        return bankRunnerFor(t.id) == BankRunner::Inventory;
+        return testProfile(t.id).runner == RunnerKind::Inventory;
     });
     std::map<std::tuple<QString, int, double>, const SourceConversion*> seen;
     std::map<std::pair<QString, int>, std::set<double>> raws;
@@ -471,7 +471,7 @@ void TestBankCompiler::check(BankSource& source)
                          QStringLiteral("上级分类 %1 不存在（分类写在 catalogue.txt 中）").arg(test.parent));
         if (test.maxAverage < 0)
             source.error(test.at, QStringLiteral("maxavg 不能为负"));
-        const BankRunner runner = bankRunnerFor(test.id);
+        const RunnerKind runner = testProfile(test.id).runner;
         checkItems(test, runner, source);
         checkFactors(test, runner, source);
         checkNorms(test, source);

@@ -3,7 +3,6 @@
 
 #include "SavedProgressPrompts.h"
 
-#include "scales/AnswerSheetScoring.h"
 #include "shell/Dialogs.h"
 
 #include <QFrame>
@@ -20,9 +19,8 @@ static constexpr int kOptionStep = 24;
 
 ChoiceRunnerPage::ChoiceRunnerPage(Database& bank, Database& info, ChoiceRunnerVariant variant,
                                    std::unique_ptr<ScoringRules> rules, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info), m_variant(variant)
+    : RunnerPage(variant.kind, parent), m_bank(bank), m_info(info), m_variant(variant)
 {
-    setObjectName(runnerPageClass(variant.kind));
     m_run = std::make_unique<ChoiceRun>(bank, SessionContext::current(), variant, std::move(rules));
 
     auto* layout = new QVBoxLayout(this);
@@ -298,11 +296,12 @@ void ChoiceRunnerPage::showScoredLines(const QStringList& lines)
 
 void ChoiceRunnerPage::RzShapeButton1Click()
 {
-    if (!unsavedResult() || !runScored()) {
+    SessionContext& session = SessionContext::current();
+    if (!session.unsavedResult() || !runScored()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), m_journal.get());
+    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), session, m_journal.get());
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));
@@ -310,18 +309,5 @@ void ChoiceRunnerPage::RzShapeButton1Click()
         m_save->hide();
     } else {
         Dialogs::instance().information(outcome.message);
-    }
-}
-
-ChoiceRunnerPage* createChoiceRunnerPage(RunnerKind kind, int hmid, Database& bank, Database& info, QWidget* parent)
-{
-    switch (kind) {
-    case RunnerKind::DefaultChoice:
-    case RunnerKind::PlainChoice:
-    case RunnerKind::Temperament:
-        return new ChoiceRunnerPage(bank, info, ChoiceRunnerVariant::forKind(kind, hmid), rulesForRunner(kind, hmid),
-                                    parent);
-    default:
-        return nullptr;
     }
 }

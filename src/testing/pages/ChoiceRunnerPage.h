@@ -2,9 +2,9 @@
 // inventory runners (TFrame103, TFrame109, TFrame102, TFrame107).
 #pragma once
 
+#include "RunnerPage.h"
 #include "testing/ChoiceRun.h"
 
-#include <QWidget>
 #include <memory>
 
 class QGroupBox;
@@ -13,11 +13,15 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
-class ChoiceRunnerPage : public QWidget {
+class ChoiceRunnerPage : public RunnerPage {
     Q_OBJECT
 public:
     ChoiceRunnerPage(Database& bank, Database& info, ChoiceRunnerVariant variant,
                      std::unique_ptr<ScoringRules> rules, QWidget* parent = nullptr);
+
+    // RunnerPage.
+    void load() override { LoadTest(); }
+    bool scored() const override { return runScored(); }
 
     // Loads the current test of the session and shows its first item.
     virtual void LoadTest();
@@ -72,7 +76,3 @@ protected:
     QLabel* m_statusMiddle = nullptr;
     QLabel* m_statusRight = nullptr;
 };
-
-// The page class the launcher creates for a runner kind that this engine serves, or nullptr.
-ChoiceRunnerPage* createChoiceRunnerPage(RunnerKind kind, int hmid, Database& bank, Database& info,
-                                         QWidget* parent);

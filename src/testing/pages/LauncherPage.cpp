@@ -1,6 +1,6 @@
 // The test launcher page.
 #include "LauncherPage.h"
-#include "ChoiceRunnerPage.h"
+#include "RunnerPage.h"
 
 #include "data/Clock.h"
 #include "shell/Dialogs.h"
@@ -165,22 +165,22 @@ void TFrame3::RzBitBtn1Click()
         return;
     }
     freeRunnerPage();
-    const RunnerKind kind = runnerKindFor(s.hmid);
+    const TestProfile profile = testProfile(s.hmid);
     if (!m_context.bank || !m_context.info) {
         Dialogs::instance().warning(QStringLiteral("数据库未连接，无法开始测试！"));
         return;
     }
-    ChoiceRunnerPage* page = createChoiceRunnerPage(kind, s.hmid, *m_context.bank, *m_context.info, m_pageArea);
+    RunnerPage* page = createRunnerPage(profile, *m_context.bank, *m_context.info, m_pageArea);
     if (!page) {
         Dialogs::instance().information(QStringLiteral("本版本尚未提供“") + s.testName + QStringLiteral("”的测试页面(")
-                                        + runnerPageClass(kind) + QStringLiteral(")，暂时不能进行此项测试。"));
+                                        + profile.pageClass + QStringLiteral(")，暂时不能进行此项测试。"));
         m_pageArea->show();
         return;
     }
     m_runner = page;
     m_pageArea->layout()->addWidget(page);
     try {
-        page->LoadTest();
+        page->load();
     } catch (const DbError& e) {
         Dialogs::instance().message(Dialogs::Icon::Error, Dialogs::Buttons::Ok, e.message());
     }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QComboBox;
+class RunnerPage;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -25,7 +26,7 @@ public:
     void RzBitBtn1Click(); // 开始测试
 
     // The runner page on screen, or nullptr.
-    QWidget* runnerPage() const { return m_runner; }
+    RunnerPage* runnerPage() const { return m_runner; }
     const Catalog& catalog() const { return m_catalog; }
 
 private:
@@ -41,6 +42,6 @@ private:
     QPushButton* m_start = nullptr;
     QTreeWidget* m_tree = nullptr;
     QWidget* m_pageArea = nullptr;
-    QWidget* m_runner = nullptr;
+    RunnerPage* m_runner = nullptr;
     QDate m_birth;
 };

@@ -16,9 +16,8 @@
 #include <QVBoxLayout>
 
 ScenarioRatingPage::ScenarioRatingPage(Database& bank, Database& info, QWidget* parent)
-    : QWidget(parent), m_bank(bank), m_info(info)
+    : RunnerPage(RunnerKind::ScenarioRating, parent), m_bank(bank), m_info(info)
 {
-    setObjectName(QStringLiteral("TFrame106"));
     m_run = std::make_unique<ScenarioRatingRun>(bank, SessionContext::current());
     auto* layout = new QVBoxLayout(this);
 
@@ -236,11 +235,12 @@ void ScenarioRatingPage::RzBitBtn4Click()
 
 void ScenarioRatingPage::RzShapeButton1Click()
 {
-    if (!unsavedResult() || !m_run->scored()) {
+    if (!SessionContext::current().unsavedResult() || !m_run->scored()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), m_journal.get());
+    const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), SessionContext::current(),
+                                                 m_journal.get());
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));

@@ -2,9 +2,9 @@
 // revisiting, scoring with the age conversion, and saved progress.
 #pragma once
 
+#include "RunnerPage.h"
 #include "scales/ScenarioRatingRun.h"
 
-#include <QWidget>
 #include <memory>
 
 class QButtonGroup;
@@ -14,15 +14,16 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
-class ScenarioRatingPage : public QWidget {
+class ScenarioRatingPage : public RunnerPage {
     Q_OBJECT
 public:
     ScenarioRatingPage(Database& bank, Database& info, QWidget* parent = nullptr);
 
     void LoadTest();
     void ShowItem();
-    bool isScored() const { return m_run->scored(); }
-    bool hasUnsavedResult() const { return m_run->scored() && unsavedResult(); }
+    // RunnerPage.
+    void load() override { LoadTest(); }
+    bool scored() const override { return m_run->scored(); }
 
     // Handlers.
     void RzRadioGroup2Click(int index); // 评分: 0 不记分, 1 记分
