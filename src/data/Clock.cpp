@@ -2,6 +2,7 @@
 #include "Clock.h"
 
 static QDateTime s_fixed;
+static int s_secondMs = 1000;
 
 QDateTime Clock::now()
 {
@@ -11,4 +12,14 @@ QDateTime Clock::now()
 void Clock::setFixed(const QDateTime& moment)
 {
     s_fixed = moment;
+}
+
+int Clock::secondMs()
+{
+    return s_secondMs;
+}
+
+void Clock::setSecondMs(int ms)
+{
+    s_secondMs = ms > 0 ? ms : 1000;
 }

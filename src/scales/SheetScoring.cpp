@@ -31,6 +31,14 @@ std::unique_ptr<SheetScorer> sheetScorerFor(RunnerKind kind)
         return inventorySheetScorer();
     case RunnerKind::ScenarioRating:
         return scenarioRatingSheetScorer();
+    case RunnerKind::PictureMatrix:
+        return pictureMatrixSheetScorer();
+    case RunnerKind::LifeEvents:
+        return lifeEventsSheetScorer();
+    case RunnerKind::ForcedChoice:
+        return forcedChoiceSheetScorer();
+    case RunnerKind::Cancellation:
+        return cancellationSheetScorer();
     default:
         return nullptr;
     }

@@ -69,3 +69,9 @@ QJsonObject choiceResultJson(const SessionContext& session, const StoredResult& 
 // The runners' sheet scorers, each in its runner's engine file.
 std::unique_ptr<SheetScorer> inventorySheetScorer();      // 81, InventoryRun.cpp
 std::unique_ptr<SheetScorer> scenarioRatingSheetScorer(); // 104, ScenarioRatingRun.cpp
+// The picture-matrix, life-events, forced-choice and cancellation engines live in psy_testing,
+// below this library, so their scorers share one file here: DedicatedSheetScoring.cpp.
+std::unique_ptr<SheetScorer> pictureMatrixSheetScorer(); // 18, 48
+std::unique_ptr<SheetScorer> lifeEventsSheetScorer();    // 102
+std::unique_ptr<SheetScorer> forcedChoiceSheetScorer();  // 103
+std::unique_ptr<SheetScorer> cancellationSheetScorer();  // 133

@@ -330,6 +330,11 @@ void DemoBankTest::everyTestGivesItsRunnerWhatItReads()
         QCOMPARE(int(items.size()), needs.exactItems);
     if (runner == RunnerKind::ForcedChoice)
         QCOMPARE(int(items.size()), 20);
+    if (runner == RunnerKind::PictureMatrix)
+        QCOMPARE(int(items.size()), 72); // the instruction on the page speaks of 72 pictures
+    // More grids than seconds in the time limit: even a grid a second does not run out of grids.
+    if (runner == RunnerKind::Cancellation)
+        QVERIFY(int(items.size()) > 180);
     const auto scores = itemScores(hmid, items);
 
     // Subjects the test admits: both ends of its age range and every age where a factor or norm row starts or

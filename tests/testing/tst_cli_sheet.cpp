@@ -279,6 +279,12 @@ void TestCliSheet::saveStoresWhatThePageStores()
     const CliRun noSubject = runCli({"--bank", m_home->bankFile(), "--sheet", file, "--save"});
     QCOMPARE(noSubject.status, 2);
     QVERIFY(noSubject.err.contains(QStringLiteral("--save 需要 --info 和 --subject")));
+
+    // Option numbers for a test with a sheet scorer point to --sheet, which then works.
+    const CliRun numbers = runCli({"--bank", m_home->bankFile(), "--test", "81", "--sex", "男", "--age-months", "300",
+                                   "--answers", "1,2,1"});
+    QCOMPARE(numbers.status, 1);
+    QVERIFY2(numbers.err.contains(QStringLiteral("请用 --sheet 提供答卷")), qPrintable(numbers.err));
 }
 
 QTEST_MAIN(TestCliSheet)

@@ -61,31 +61,23 @@ void TestTestProfile::pageClassOfEveryDispatchedId()
     QCOMPARE(profile.pageClass, pageClass);
     QCOMPARE(runnerProfile(profile.runner).pageClass, pageClass);
 
-    // The page the launcher creates from the profile carries that class; a runner without a page
-    // in this build gets none (the launcher says so).
+    // The page the launcher creates from the profile carries that class; every runner has one.
     TestHome home;
     writeSmallChoiceTest(home.bank());
     home.finishBank();
     auto bank = home.openBank();
     auto info = home.openInfo();
     std::unique_ptr<RunnerPage> page(createRunnerPage(profile, *bank, *info));
-    if (page) {
-        QCOMPARE(page->objectName(), pageClass);
-        QCOMPARE(int(page->kind()), kind);
-        QVERIFY(!page->scored());
-        QVERIFY(!page->hasUnsavedResult());
-    }
-    const bool built = profile.runner == RunnerKind::DefaultChoice || profile.runner == RunnerKind::PlainChoice
-                       || profile.runner == RunnerKind::Temperament || profile.runner == RunnerKind::Inventory
-                       || profile.runner == RunnerKind::ScenarioRating;
-    if (built)
-        QVERIFY(page);
-    // Headless scoring takes a JSON sheet exactly for the runners that have a sheet scorer.
-    if (profile.runner == RunnerKind::Inventory || profile.runner == RunnerKind::ScenarioRating)
-        QVERIFY(hasSheetScorer(hmid));
-    if (profile.runner == RunnerKind::DefaultChoice || profile.runner == RunnerKind::PlainChoice
-        || profile.runner == RunnerKind::Temperament)
-        QVERIFY(!hasSheetScorer(hmid));
+    QVERIFY(page);
+    QCOMPARE(page->objectName(), pageClass);
+    QCOMPARE(int(page->kind()), kind);
+    QVERIFY(!page->scored());
+    QVERIFY(!page->hasUnsavedResult());
+    // Headless scoring takes a JSON sheet exactly for the dedicated runners; choice tests take
+    // option numbers.
+    const bool choice = profile.runner == RunnerKind::DefaultChoice || profile.runner == RunnerKind::PlainChoice
+                        || profile.runner == RunnerKind::Temperament;
+    QCOMPARE(hasSheetScorer(hmid), !choice);
 }
 
 void TestTestProfile::choiceRunnersShowTheProfilesButtons_data()

@@ -1,7 +1,11 @@
 // The runner-page interface and the runner page of each runner kind.
 #include "RunnerPage.h"
+#include "CancellationPage.h"
 #include "ChoiceRunnerPage.h"
+#include "ForcedChoicePage.h"
 #include "InventoryRunnerPage.h"
+#include "LifeEventsPage.h"
+#include "PictureMatrixPage.h"
 #include "ScenarioRatingPage.h"
 
 #include "scales/RuleDispatch.h"
@@ -30,10 +34,13 @@ RunnerPage* createRunnerPage(const TestProfile& profile, Database& bank, Databas
     case RunnerKind::ScenarioRating:
         return new ScenarioRatingPage(bank, info, parent);
     case RunnerKind::PictureMatrix:
+        return new PictureMatrixPage(bank, info, parent);
     case RunnerKind::LifeEvents:
+        return new LifeEventsPage(bank, info, parent);
     case RunnerKind::ForcedChoice:
+        return new ForcedChoicePage(bank, info, parent);
     case RunnerKind::Cancellation:
-        break;
+        return new CancellationPage(bank, info, parent);
     }
     return nullptr;
 }

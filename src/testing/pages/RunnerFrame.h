@@ -1,0 +1,25 @@
+// The pieces of the page frame that every dedicated runner page keeps: the three-pane status
+// bar, the "保存测试" button and its save.
+#pragma once
+
+#include "data/ResultStore.h"
+
+class Database;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+struct RunnerStatusBar {
+    QWidget* bar = nullptr;
+    QLabel* left = nullptr;   // subject name
+    QLabel* middle = nullptr; // test name
+    QLabel* right = nullptr;  // progress ("statusRight")
+};
+RunnerStatusBar makeRunnerStatusBar(QWidget* parent);
+
+// The "保存测试" button (RzShapeButton1), hidden.
+QPushButton* makeSaveButton(QWidget* parent);
+
+// "保存测试": "记录已保存！" alone when there is nothing unsaved; else the save of the result,
+// "记录已保存..." in the status pane and the message; the new id, or 0 when nothing was saved.
+int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight);
