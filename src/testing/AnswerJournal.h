@@ -12,6 +12,12 @@
 #include <optional>
 #include <vector>
 
+// Restoring stored answers: how many came back and how many could not.
+struct RestoreCount {
+    int restored = 0;
+    int unrestored = 0;
+};
+
 // What a journal holds, for the question that offers to continue.
 struct JournalSummary {
     int answers = 0;         // answered positions

@@ -7,12 +7,6 @@
 
 #include <memory>
 
-// Restoring stored answers: how many came back and how many could not.
-struct RestoreCount {
-    int restored = 0;
-    int unrestored = 0;
-};
-
 // What distinguishes the four runner pages built on this engine.
 struct ChoiceRunnerVariant {
     RunnerKind kind = RunnerKind::DefaultChoice;

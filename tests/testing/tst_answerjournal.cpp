@@ -9,8 +9,12 @@
 #include "subjects/SubjectList.h"
 #include "testing/AnswerJournal.h"
 #include "testing/ChoiceRun.h"
+#include "testing/pages/ForcedChoicePage.h"
 #include "testing/pages/InventoryRunnerPage.h"
 #include "testing/pages/LauncherPage.h"
+#include "testing/pages/LifeEventsPage.h"
+#include "testing/pages/PictureMatrixPage.h"
+#include "testing/pages/RunnerPage.h"
 #include "testing/pages/ScenarioRatingPage.h"
 
 #include <QComboBox>
@@ -91,6 +95,8 @@ private slots:
     void inventoryAsksOnceAboutTheNewer();
     void inventoryInterruptedAtTheStopQuestion();
     void scenarioRatingContinues();
+    void dedicatedRunnersContinue_data();
+    void dedicatedRunnersContinue();
 
     void killedRunnersLoseNoAnswer();
 
@@ -544,6 +550,84 @@ void TestAnswerJournal::scenarioRatingContinues()
         QCOMPARE(page.run()->rating(given[k]), k % 2);
     QCOMPARE(page.run()->cursor(), 4);
     QCOMPARE(page.findChild<QLabel*>("statusRight")->text(), page.run()->progressText());
+}
+
+void TestAnswerJournal::dedicatedRunnersContinue_data()
+{
+    QTest::addColumn<int>("hmid");
+    QTest::addColumn<int>("shownIndex"); // the first item without a complete answer
+    QTest::newRow("picture matrices") << 18 << 3;
+    QTest::newRow("life events") << 102 << 2;
+    QTest::newRow("forced choice") << 103 << 2;
+}
+
+void TestAnswerJournal::dedicatedRunnersContinue()
+{
+    QFETCH(int, hmid);
+    QFETCH(int, shownIndex);
+    useDemoBank();
+    sessionFor(*m_bank, *m_info, "A001", hmid);
+    if (hmid == 18)
+        SessionContext::current().age = adjustedYearsForMatrices(SessionContext::current().age);
+    // Three answers: complete ones, and for the rated runners a third item left half done.
+    auto answer = [&](RunnerPage* page) {
+        if (auto* matrices = qobject_cast<PictureMatrixPage*>(page)) {
+            for (int k = 0; k < 3; ++k)
+                matrices->RzRadioButtonClick(k % 2);
+        } else if (auto* events = qobject_cast<LifeEventsPage*>(page)) {
+            for (int k = 0; k < 2; ++k) {
+                events->RzRadioGroupClick(LifeEventsRun::Frequency, 1);
+                events->RzRadioGroupClick(LifeEventsRun::Nature, k % 2);
+                events->RzRadioGroupClick(LifeEventsRun::Strength, 2);
+                events->RzRadioGroupClick(LifeEventsRun::Duration, 1);
+                events->RzBitBtn2Click();
+            }
+            events->RzRadioGroupClick(LifeEventsRun::Frequency, 2);
+        } else if (auto* forced = qobject_cast<ForcedChoicePage*>(page)) {
+            for (int k = 0; k < 2; ++k) {
+                forced->RzRadioGroup2Click(k);
+                forced->RzRadioGroup3Click(2);
+                forced->RzBitBtn2Click();
+            }
+            forced->RzRadioGroup2Click(1);
+        }
+    };
+    QStringList before;
+    {
+        std::unique_ptr<RunnerPage> page(createRunnerPage(testProfile(hmid), *m_bank, *m_info));
+        QVERIFY(page);
+        page->load();
+        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        answer(page.get());
+        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        for (const SavedAnswer& a : AnswerJournal(*m_info, hmid, "A001").answers())
+            before << QString::number(a.position) + '=' + a.answer;
+    }
+    QCOMPARE(before.size(), 3);
+    m_dialogs->pushAnswer(Dialogs::Answer::Ok);
+    std::unique_ptr<RunnerPage> page(createRunnerPage(testProfile(hmid), *m_bank, *m_info));
+    page->load();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY(m_dialogs->texts()[0].contains(QStringLiteral("已保留3个答案")));
+    if (auto* matrices = qobject_cast<PictureMatrixPage*>(page.get())) {
+        QCOMPARE(matrices->run()->cursor(), shownIndex);
+    } else if (auto* events = qobject_cast<LifeEventsPage*>(page.get())) {
+        QCOMPARE(events->run()->cursor(), shownIndex);
+        QCOMPARE(events->run()->ratings(1).nature, 1);
+        QCOMPARE(events->run()->ratings(2).frequency, 2);
+        QCOMPARE(events->run()->ratings(2).nature, int(LifeEventsRun::kUnrated));
+    } else if (auto* forced = qobject_cast<ForcedChoicePage*>(page.get())) {
+        QCOMPARE(forced->run()->cursor(), shownIndex);
+        QCOMPARE(forced->run()->choices(1).most, 1);
+        QCOMPARE(forced->run()->choices(1).least, 2);
+        QCOMPARE(forced->run()->choices(2).most, 1);
+        QCOMPARE(forced->run()->choices(2).least, int(ForcedChoiceRun::kNone));
+    }
+    // Nothing was written twice by the restore itself.
+    QStringList after;
+    for (const SavedAnswer& a : AnswerJournal(*m_info, hmid, "A001").answers())
+        after << QString::number(a.position) + '=' + a.answer;
+    QCOMPARE(after, before);
 }
 
 void TestAnswerJournal::killedRunnersLoseNoAnswer()
