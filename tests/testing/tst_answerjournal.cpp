@@ -9,6 +9,7 @@
 #include "subjects/SubjectList.h"
 #include "testing/AnswerJournal.h"
 #include "testing/ChoiceRun.h"
+#include "testing/pages/CancellationPage.h"
 #include "testing/pages/ForcedChoicePage.h"
 #include "testing/pages/InventoryRunnerPage.h"
 #include "testing/pages/LauncherPage.h"
@@ -97,6 +98,8 @@ private slots:
     void scenarioRatingContinues();
     void dedicatedRunnersContinue_data();
     void dedicatedRunnersContinue();
+    void cancellationRunEndedByACrash_data();
+    void cancellationRunEndedByACrash();
 
     void killedRunnersLoseNoAnswer();
 
@@ -628,6 +631,57 @@ void TestAnswerJournal::dedicatedRunnersContinue()
     for (const SavedAnswer& a : AnswerJournal(*m_info, hmid, "A001").answers())
         after << QString::number(a.position) + '=' + a.answer;
     QCOMPARE(after, before);
+}
+
+void TestAnswerJournal::cancellationRunEndedByACrash_data()
+{
+    QTest::addColumn<bool>("finished"); // the time was up before the program ended
+    QTest::newRow("finished, not saved: the result comes back") << true;
+    QTest::newRow("ended halfway: told, nothing to continue") << false;
+}
+
+void TestAnswerJournal::cancellationRunEndedByACrash()
+{
+    QFETCH(bool, finished);
+    useDemoBank();
+    sessionFor(*m_bank, *m_info, "A001", 133);
+    int score = 0;
+    {
+        // The run as the program left it: started, two grids, perhaps the time up; never saved.
+        CancellationPage page(*m_bank, *m_info);
+        page.LoadTest();
+        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        CancellationRun* run = page.run();
+        QVERIFY(run->start());
+        run->toggle(0);
+        run->nextGrid();
+        run->toggle(3);
+        if (finished)
+            while (run->state() != CancellationRun::State::Finished)
+                run->tick();
+        score = run->score();
+    }
+    SessionContext::current().setUnsavedResult(false); // a new process
+    CancellationPage page(*m_bank, *m_info);
+    page.LoadTest();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY(!m_dialogs->texts()[0].contains(QStringLiteral("是否继续"))); // told, not asked
+    if (finished) {
+        QVERIFY(m_dialogs->texts()[0].contains(QStringLiteral("尚未保存")));
+        QVERIFY(page.scored());
+        QVERIFY(SessionContext::current().unsavedResult());
+        QCOMPARE(page.run()->score(), score);
+        QCOMPARE(page.run()->gridsStarted(), 2);
+        // "保存测试" stores it and the journal goes.
+        QTest::mouseClick(page.findChild<QPushButton*>("RzBitBtn1"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("记录已保存！"));
+        QCOMPARE(m_info->scalar("select sumcount from jg").toInt(), score);
+    } else {
+        QVERIFY(m_dialogs->texts()[0].contains(QStringLiteral("不能接着做")));
+        QVERIFY(!page.scored());
+        QCOMPARE(page.run()->state(), CancellationRun::State::Loaded);
+    }
+    QCOMPARE(journalRows(*m_info), 0);
 }
 
 void TestAnswerJournal::killedRunnersLoseNoAnswer()
