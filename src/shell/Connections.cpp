@@ -36,6 +36,7 @@ ConnectionSettings Connections::localSettings(const QString& file)
     ConnectionSettings s;
     s.engine = Dialect::Engine::Sqlite;
     s.file = file;
+    s.writeAheadLog = true;
     return s;
 }
 

@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sqlite") && i + 1 < args.size()) {
             info.file = args[++i];
+            info.writeAheadLog = true; // as the program opens it
         } else if (args[i] == QLatin1String("--pg") && i + 4 < args.size()) {
             info.engine = Dialect::Engine::Postgres;
             info.host = args[++i];
