@@ -1,6 +1,7 @@
--- Information database (local mode): subjects, registration records, results, saved progress.
--- The program never creates tables; the start command and the test fixtures run this file
--- to make an empty vuvurIDIROV.db.
+-- Information database (local mode): subjects, registration records, results, saved progress,
+-- the answer journal. The start command and the test fixtures run this file to make an empty
+-- vuvurIDIROV.db; an older database is brought to this schema at start by the upgrade scripts
+-- (infodb_sqlite_upgrade<N>.sql), which must leave the same tables as this file.
 
 CREATE TABLE username (
     id        VARCHAR(10) NOT NULL PRIMARY KEY CHECK (length(id) <= 10),
@@ -103,3 +104,23 @@ CREATE TABLE usexx (
     hmjg TEXT
 );
 CREATE INDEX usexx_mzh_hwno ON usexx (mzh, hwno);
+
+-- Answers of runs in progress, one row per answered item, written as each answer is given so
+-- that a crash or a closed page loses nothing; removed when the run's result is saved or the
+-- operator discards the run. topid is the item position counted from 0 (negative positions
+-- hold the run's own notes); ch the answer as text; answered when it was given.
+CREATE TABLE testjournal (
+    hmid     INTEGER NOT NULL,
+    userid   VARCHAR(10) NOT NULL,
+    topid    INTEGER NOT NULL,
+    ch       VARCHAR(60),
+    answered DATETIME NOT NULL,
+    PRIMARY KEY (hmid, userid, topid)
+);
+CREATE INDEX testjournal_userid ON testjournal (userid);
+
+-- The schema version of this database (one row). A database without this table is version 1.
+CREATE TABLE schemaversion (
+    version INTEGER NOT NULL
+);
+INSERT INTO schemaversion (version) VALUES (2);

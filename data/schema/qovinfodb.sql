@@ -104,6 +104,24 @@ CREATE TABLE usexx (
 );
 CREATE INDEX usexx_mzh_hwno ON usexx (mzh, hwno);
 
+-- Answers of runs in progress, one row per answered item (see infodb_sqlite.sql).
+CREATE TABLE testjournal (
+    hmid     INTEGER NOT NULL,
+    userid   VARCHAR(10) NOT NULL,
+    topid    INTEGER NOT NULL,
+    ch       VARCHAR(60),
+    answered TIMESTAMP NOT NULL,
+    PRIMARY KEY (hmid, userid, topid)
+);
+CREATE INDEX testjournal_userid ON testjournal (userid);
+
+-- The schema version of this database (one row). A database without this table is version 1;
+-- the program upgrades an older one at start (qovinfodb_upgrade<N>.sql).
+CREATE TABLE schemaversion (
+    version INTEGER NOT NULL
+);
+INSERT INTO schemaversion (version) VALUES (2);
+
 -- The statistics statements round averages with round(x, 1), which PostgreSQL provides for
 -- numeric values only; this gives floating-point values the same function, rounding half
 -- away from zero like the local database.

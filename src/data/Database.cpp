@@ -94,6 +94,16 @@ bool Database::applySessionSettings()
             return false;
         }
     }
+    if (!m_dialect.isPostgres() && !m_settings.readOnly && m_settings.writeAheadLog) {
+        QSqlQuery pragma(m_db);
+        // Every answer of a run is committed as it is given: a write-ahead log makes such a
+        // commit an append without waiting for the disk (a rollback journal waits for several
+        // syncs, tens of milliseconds per key). A committed row survives a crash of the program;
+        // the log reaches the disk at each checkpoint and when the last connection closes. The
+        // mode stays with the file; the test bank, opened read-only, never gets it.
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
     return true;
 }
 

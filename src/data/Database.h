@@ -17,6 +17,9 @@ struct ConnectionSettings {
     Dialect::Engine engine = Dialect::Engine::Sqlite;
     QString file;            // SQLite: the database file
     bool readOnly = false;   // SQLite: open read-only (the test bank)
+    // SQLite: the information database, written by every answer of a run, runs with a
+    // write-ahead log (see Database::open); other files keep the default journal.
+    bool writeAheadLog = false;
     QString host;            // PostgreSQL
     int port = 5432;
     QString database;

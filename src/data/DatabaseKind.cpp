@@ -1,5 +1,6 @@
 // The test bank and information database checks made when a connection opens.
 #include "DatabaseKind.h"
+#include "SchemaVersion.h"
 #include "Database.h"
 #include "SqlScript.h"
 
@@ -15,6 +16,14 @@ QStringList databaseKindTables(DatabaseKind kind)
     QStringList tables;
     for (auto it = create.globalMatch(schema); it.hasNext();)
         tables << it.next().captured(1);
+    if (kind == DatabaseKind::Information) {
+        // A database of an older version lacks the tables its upgrades add; it is still an
+        // information database (the start-up upgrade brings it up to date).
+        const Dialect sqlite(Dialect::Engine::Sqlite);
+        for (int version = SchemaVersion::kFirst + 1; version <= SchemaVersion::kCurrent; ++version)
+            for (auto it = create.globalMatch(SchemaVersion::upgradeScript(sqlite, version)); it.hasNext();)
+                tables.removeAll(it.next().captured(1));
+    }
     return tables;
 }
 

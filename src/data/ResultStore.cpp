@@ -47,7 +47,7 @@ void ResultStore::insertRows(int id, const StoredResult& r)
     m_db.insertRows({header, factors, items});
 }
 
-int ResultStore::save(const StoredResult& result)
+int ResultStore::save(const StoredResult& result, const std::function<void()>& alongside)
 {
     // Another instance may take the id between our read and our insert. PostgreSQL: the
     // advisory lock serialises allocation; SQLite: the transaction holds the write lock from
@@ -62,6 +62,8 @@ int ResultStore::save(const StoredResult& result)
                     m_db.run(lock);
                 id = NextResultId();
                 insertRows(id, result);
+                if (alongside)
+                    alongside();
             });
             return id;
         } catch (const DbError& e) {

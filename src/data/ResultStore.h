@@ -47,8 +47,9 @@ public:
     int NextResultId();
     // Saves header, factor rows and item rows in one transaction and returns the new id.
     // A clash on the id with another instance saving at the same moment takes a fresh id.
-    // Throws DbError when the save fails; nothing is then left behind.
-    int save(const StoredResult& result);
+    // Throws DbError when the save fails; nothing is then left behind. `alongside` runs in the
+    // same transaction after the rows are written (the run's answer journal is cleared there).
+    int save(const StoredResult& result, const std::function<void()>& alongside = {});
 
     // Deletes one result with its factor and item rows, in one transaction.
     void deleteResult(int id);

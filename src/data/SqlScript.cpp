@@ -30,7 +30,7 @@ void runSqlScript(Database& db, const QString& script)
         db.run(statement);
 }
 
-static QString resourceText(const QString& path)
+QString schemaResource(const QString& fileName)
 {
     // The schemas live in this static library, whose resources must be registered by hand.
     static const bool registered = [] {
@@ -38,7 +38,7 @@ static QString resourceText(const QString& path)
         return true;
     }();
     Q_UNUSED(registered);
-    QFile file(path);
+    QFile file(QStringLiteral(":/schema/") + fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
@@ -46,15 +46,15 @@ static QString resourceText(const QString& path)
 
 QString infoSchemaSqlite()
 {
-    return resourceText(QStringLiteral(":/schema/infodb_sqlite.sql"));
+    return schemaResource(QStringLiteral("infodb_sqlite.sql"));
 }
 
 QString testBankSchema()
 {
-    return resourceText(QStringLiteral(":/schema/testbank.sql"));
+    return schemaResource(QStringLiteral("testbank.sql"));
 }
 
 QString infoSchemaPostgres()
 {
-    return resourceText(QStringLiteral(":/schema/qovinfodb.sql"));
+    return schemaResource(QStringLiteral("qovinfodb.sql"));
 }

@@ -11,3 +11,5 @@ void runSqlScript(Database& db, const QString& script);
 QString infoSchemaSqlite();
 QString testBankSchema();
 QString infoSchemaPostgres();
+// Any script of data/schema by its file name ("qovinfodb_upgrade2.sql"); empty when absent.
+QString schemaResource(const QString& fileName);

@@ -10,6 +10,22 @@
 #include <cmath>
 
 static const QString kNoAnswerCode = QStringLiteral("cc");
+// The journal note of the 399-item decision: "end" or "continue".
+static constexpr int kStopNote = 0;
+
+namespace {
+// Answers the engine fills in itself are not the subject's: they stay out of the journal.
+class JournalPause {
+public:
+    explicit JournalPause(ChoiceRun& run) : m_run(run), m_journal(run.journal()) { run.setJournal(nullptr); }
+    ~JournalPause() { m_run.setJournal(m_journal); }
+    AnswerJournal* journal() const { return m_journal; }
+
+private:
+    ChoiceRun& m_run;
+    AnswerJournal* m_journal;
+};
+} // namespace
 
 InventoryRun::InventoryRun(Database& bank, SessionContext& session)
     : m_bank(bank), m_session(session),
@@ -77,6 +93,9 @@ InventoryRun::Recorded InventoryRun::recordAnswer(const QString& code)
 
 void InventoryRun::endAt399()
 {
+    JournalPause pause(m_choice);
+    if (pause.journal())
+        pause.journal()->setNote(kStopNote, QStringLiteral("end"));
     for (int k = kShortFormItems; k < m_choice.itemCount(); ++k) {
         m_choice.moveTo(k);
         m_choice.recordAnswer(kNoAnswerCode);
@@ -90,6 +109,34 @@ void InventoryRun::endAt399()
 void InventoryRun::continuePast399()
 {
     m_stopArmed = false;
+    if (AnswerJournal* journal = m_choice.journal())
+        journal->setNote(kStopNote, QStringLiteral("continue"));
+}
+
+RestoreOutcome InventoryRun::continueFromJournal(const std::vector<SavedAnswer>& answers, bool savedSetExists)
+{
+    const RestoreCount count = m_choice.restoreAnswers(answers);
+    m_resumed = savedSetExists;
+    const std::optional<QString> decision = m_choice.journal() ? m_choice.journal()->note(kStopNote) : std::nullopt;
+    if (decision == QStringLiteral("end") && m_choice.itemCount() > kShortFormItems) {
+        endAt399();
+    } else {
+        if (decision == QStringLiteral("continue") || count.restored > kShortFormItems)
+            m_stopArmed = false;
+        m_choice.moveToFirstUnanswered();
+    }
+    return {count.restored, count.unrestored};
+}
+
+bool InventoryRun::awaitsStopAnswer() const
+{
+    if (!m_stopArmed || m_endedAt399 || m_choice.atEnd() || m_choice.itemCount() <= kShortFormItems)
+        return false;
+    const QStringList& answers = m_choice.answers();
+    for (int k = 0; k < kShortFormItems; ++k)
+        if (answers[k].isEmpty())
+            return false;
+    return m_choice.cursor() == kShortFormItems;
 }
 
 std::vector<SavedAnswer> InventoryRun::progress() const
@@ -104,6 +151,7 @@ std::vector<SavedAnswer> InventoryRun::progress() const
 
 RestoreOutcome InventoryRun::restore(const std::vector<SavedAnswer>& stored)
 {
+    JournalPause pause(m_choice); // the page writes the restored set to the journal at once
     RestoreOutcome out;
     const int n = m_choice.itemCount();
     for (const SavedAnswer& a : stored) {

@@ -53,6 +53,15 @@ public:
     RestoreOutcome restore(const std::vector<SavedAnswer>& stored);
     bool resumed() const { return m_resumed; }
 
+    // Continuing an interrupted run from its journal: every answer at its position, the 399-item
+    // decision as it was taken, the cursor on the first unanswered item (past the end when none
+    // is left). The run counts as resumed when a saved set exists, so that completing it
+    // removes that set.
+    RestoreOutcome continueFromJournal(const std::vector<SavedAnswer>& answers, bool savedSetExists);
+    // Items 1 to 399 are answered and the 399-item question was never answered (the run was
+    // interrupted while it stood open): the page asks it again.
+    bool awaitsStopAnswer() const;
+
     // "统计". On a refusal the cursor stands on the item to show (the unanswered one, or item 1).
     InventoryOutcome score();
     bool scored() const { return m_scored; }

@@ -59,6 +59,8 @@ void ScenarioRatingRun::rate(int choice)
     if (m_items.isEmpty() || m_scored || (choice != 0 && choice != 1))
         return;
     m_ratings[currentItem().number - 1] = choice;
+    if (m_journal)
+        m_journal->record(currentItem().number - 1, QString::number(choice));
 }
 
 bool ScenarioRatingRun::next()
@@ -119,6 +121,21 @@ ScenarioRatingRun::Restored ScenarioRatingRun::restore(const std::vector<SavedAn
     }
     m_resumed = true;
     moveTo(std::min(out.restored, int(m_items.size()) - 1));
+    return out;
+}
+
+ScenarioRatingRun::Restored ScenarioRatingRun::continueFromJournal(const std::vector<SavedAnswer>& stored,
+                                                                  bool savedSetExists)
+{
+    Restored out = restore(stored);
+    m_resumed = savedSetExists;
+    int first = m_items.size() - 1;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_ratings[m_items[i].number - 1] == kUnrated) {
+            first = i;
+            break;
+        }
+    moveTo(first);
     return out;
 }
 

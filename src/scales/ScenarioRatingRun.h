@@ -2,6 +2,7 @@
 // moving and revisiting, saved progress, the scoring with the age conversion, and its save.
 #pragma once
 
+#include "testing/AnswerJournal.h"
 #include "testing/ChoiceScorer.h"
 #include "testing/SavedProgress.h"
 
@@ -34,8 +35,10 @@ public:
     int currentRating() const { return rating(currentItem().number); }
     const QVector<int>& ratings() const { return m_ratings; }
 
-    // "评分:": rates the current item; does not move.
+    // "评分:": rates the current item (and writes the rating to the journal, when the run has
+    // one, before this returns); does not move.
     void rate(int choice);
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
     // "下一题目": false past the last item (the run is then complete on screen).
     bool next();
     // "上一题目": false at the first item.
@@ -54,6 +57,10 @@ public:
     };
     Restored restore(const std::vector<SavedAnswer>& stored);
     bool resumed() const { return m_resumed; }
+    // Continuing an interrupted run from its journal: every rating back in its slot, the cursor on
+    // the first presented item without a rating (the last item when all are rated). Resumed when
+    // a saved set exists, so that completing the run removes it.
+    Restored continueFromJournal(const std::vector<SavedAnswer>& stored, bool savedSetExists);
 
     // "统计". On a refusal the cursor stands on the unrated item.
     ScoreOutcome score();
@@ -65,6 +72,7 @@ public:
 private:
     Database& m_bank;
     SessionContext& m_session;
+    AnswerJournal* m_journal = nullptr;
     QVector<ScenarioItem> m_items;
     QVector<int> m_ratings;
     QVector<double> m_itemScores;

@@ -3,6 +3,8 @@
 #include "AppConfig.h"
 #include "data/DatabaseKind.h"
 
+#include "data/SchemaVersion.h"
+
 #include <QDir>
 
 QString Connections::bankWarning()
@@ -35,6 +37,7 @@ ConnectionSettings Connections::localSettings(const QString& file)
     ConnectionSettings s;
     s.engine = Dialect::Engine::Sqlite;
     s.file = file;
+    s.writeAheadLog = true;
     return s;
 }
 
@@ -75,6 +78,22 @@ ConnectionSettings Connections::infoSettings(const AppConfig& config)
     return localSettings(QDir(config.programDir()).filePath(infoFileName()));
 }
 
+namespace {
+
+// Brings an older information database to this program's schema; a database made by a newer
+// program is closed untouched, so that no page writes into tables it does not know.
+bool schemaUsable(Database& db, QStringList& warnings)
+{
+    const SchemaVersion::Outcome outcome = SchemaVersion::upgrade(db);
+    if (outcome.usable())
+        return true;
+    warnings << outcome.message;
+    db.close();
+    return false;
+}
+
+} // namespace
+
 Connections::Connections(const AppConfig& config) : m_config(config) {}
 
 Connections::~Connections()
@@ -100,6 +119,8 @@ StartupOutcome Connections::start()
     if (!out.infoOpen) {
         m_infoOpenFailed = true;
         out.warnings << (m_config.isNetworkMode() ? networkInfoWarning() : localInfoWarning());
+    } else {
+        out.infoOpen = schemaUsable(m_info, out.warnings);
     }
     out.connectionSettingsVisible = m_config.isNetworkMode();
     out.databaseInitVisible = m_config.isNetworkMode();

@@ -73,6 +73,7 @@ void SubjectList::remove(const QString& id) {
         m_db.run(QStringLiteral("delete from username where id=:i"), {id});
         ResultStore(m_db).deleteResultsOfSubject(id);
         m_db.run(QStringLiteral("delete from testsave where userid=:k"), {id});
+        m_db.run(QStringLiteral("delete from testjournal where userid=:k"), {id});
     });
 }
 

@@ -34,8 +34,9 @@ public:
     // Throw DbError when the database refuses (duplicate id, missing id ...).
     void insert(const SubjectRecord& subject);
     void update(const QString& oldId, const SubjectRecord& subject);
-    // Deletes the subject with all of its results (header, factor and item rows) and its
-    // saved progress, in one transaction: either all of it goes or nothing does.
+    // Deletes the subject with all of its results (header, factor and item rows), its saved
+    // progress and the journals of its unfinished runs, in one transaction: either all of it
+    // goes or nothing does.
     void remove(const QString& id);
 
     // What the page calls a column of username.

@@ -1,5 +1,6 @@
 // Digit cancellation: grids, marks, the countdown and the tallies.
 #include "CancellationRun.h"
+#include "AnswerJournal.h"
 
 #include "data/Clock.h"
 
@@ -69,7 +70,57 @@ bool CancellationRun::start()
     if (m_state != State::Loaded || m_grids.isEmpty())
         return false;
     m_state = State::Running;
+    journalCounts();
     return true;
+}
+
+// The counts as one note: "finished,started,correct,wrong,missed".
+static constexpr int kCountsNote = 0;
+
+void CancellationRun::journalCounts()
+{
+    if (m_journal)
+        m_journal->setNote(kCountsNote, QStringLiteral("%1,%2,%3,%4,%5")
+                                            .arg(m_state == State::Finished ? 1 : 0)
+                                            .arg(m_started)
+                                            .arg(m_tally.correct)
+                                            .arg(m_tally.wrong)
+                                            .arg(m_tally.missed));
+}
+
+std::optional<CancellationRun::Interrupted> CancellationRun::interrupted(AnswerJournal& journal)
+{
+    const std::optional<QString> note = journal.note(kCountsNote);
+    if (!note)
+        return std::nullopt;
+    const QStringList parts = note->split(QLatin1Char(','));
+    if (parts.size() != 5)
+        return std::nullopt;
+    Interrupted run;
+    run.finished = parts[0] == QLatin1String("1");
+    run.started = parts[1].toInt();
+    run.tally.correct = parts[2].toInt();
+    run.tally.wrong = parts[3].toInt();
+    run.tally.missed = parts[4].toInt();
+    return run;
+}
+
+void CancellationRun::restoreFinished(const Interrupted& run)
+{
+    m_started = run.started;
+    m_tally = run.tally;
+    m_state = State::Finished;
+    m_ending = Ending::TimeUp;
+    m_session.setUnsavedResult(true);
+}
+
+QString CancellationRun::interruptedMessage(const Interrupted& run, int score)
+{
+    if (run.finished)
+        return QStringLiteral("上次的数字划消测试已经完成(总得分:") + QString::number(score)
+               + QStringLiteral("分),但程序在保存结果之前中断了,该结果尚未保存。\n结果显示在下面,请按“保存测试”保存!");
+    return QStringLiteral("上次的数字划消测试在进行中(第") + QString::number(run.started)
+           + QStringLiteral("题)被中断,限时测试不能接着做,该次测试没有结果。\n请重新开始测试!");
 }
 
 bool CancellationRun::toggle(int cell)
@@ -91,11 +142,13 @@ void CancellationRun::nextGrid()
     if (m_index + 1 < m_grids.size()) {
         ++m_started;
         showGrid(m_index + 1);
+        journalCounts();
         return;
     }
     m_state = State::Finished;
     m_ending = Ending::LastGrid;
     m_session.setUnsavedResult(true);
+    journalCounts();
 }
 
 bool CancellationRun::tick()
@@ -114,6 +167,7 @@ bool CancellationRun::tick()
     m_state = State::Finished;
     m_ending = Ending::TimeUp;
     m_session.setUnsavedResult(true);
+    journalCounts();
     return true;
 }
 

@@ -2,11 +2,15 @@
 // and uncrossing, "下一题" and the time limit, the tallies, the result text and the short save.
 #pragma once
 
+#include <optional>
+
 #include "data/Database.h"
 #include "data/ResultStore.h"
 #include "SessionContext.h"
 
 #include <QStringList>
+
+class AnswerJournal;
 
 class CancellationRun {
 public:
@@ -56,6 +60,21 @@ public:
     // without missed 3s. Returns false when it did nothing (not running).
     bool tick();
 
+    // The journal that keeps the run's counts: when the program ends before the result is saved,
+    // the next start of the test for the subject finds it. nullptr for none.
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
+    // A run the journal kept. A finished one comes back as a result not yet saved (the unsaved
+    // flag is raised); an unfinished one cannot go on (the time limit) and is only told about.
+    struct Interrupted {
+        bool finished = false;
+        int started = 0;
+        Tally tally;
+    };
+    static std::optional<Interrupted> interrupted(AnswerJournal& journal);
+    void restoreFinished(const Interrupted& run);
+    // What the operator is told about an interrupted run.
+    static QString interruptedMessage(const Interrupted& run, int score);
+
     // The five result lines.
     QStringList resultLines() const;
     // The short save: jg with the score, three jgmx rows, no item rows.
@@ -76,4 +95,6 @@ private:
     Tally m_tally;
     State m_state = State::Loaded;
     Ending m_ending = Ending::None;
+    AnswerJournal* m_journal = nullptr;
+    void journalCounts();
 };

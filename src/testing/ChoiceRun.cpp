@@ -87,7 +87,37 @@ bool ChoiceRun::recordAnswer(const QString& code)
     if (m_items.isEmpty())
         return false;
     m_answers[m_cursor] = code;
+    if (m_journal)
+        m_journal->record(m_cursor, code);
     return step(+1);
+}
+
+RestoreCount ChoiceRun::restoreAnswers(const std::vector<SavedAnswer>& stored)
+{
+    RestoreCount out;
+    for (const SavedAnswer& a : stored) {
+        const int option = optionIndexOfCode(a.answer);
+        // A bank changed since may have fewer items, or options this code no longer names.
+        if (a.position < 0 || a.position >= m_items.size() || option < 0 || option >= m_items[a.position].optionCount) {
+            ++out.unrestored;
+            continue;
+        }
+        m_answers[a.position] = a.answer.toLower();
+        ++out.restored;
+    }
+    return out;
+}
+
+bool ChoiceRun::moveToFirstUnanswered()
+{
+    for (int k = 0; k < m_answers.size(); ++k)
+        if (m_answers[k].isEmpty()) {
+            moveTo(k);
+            return true;
+        }
+    moveTo(m_items.size() - 1);
+    step(+1); // stands past the end
+    return false;
 }
 
 // Moves like a dataset cursor: a move past either end keeps the item and raises the end flag;
@@ -163,7 +193,8 @@ StoredResult ChoiceRun::storedResult() const
     return r;
 }
 
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session)
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session,
+                             AnswerJournal* journal)
 {
     SaveOutcome out;
     if (!session.unsavedResult()) {
@@ -172,7 +203,10 @@ SaveOutcome saveScoredResult(Database& info, const StoredResult& result, Session
         return out;
     }
     try {
-        out.id = ResultStore(info).save(result);
+        out.id = ResultStore(info).save(result, [journal] {
+            if (journal)
+                journal->clear();
+        });
         out.saved = true;
         out.message = QStringLiteral("记录已保存！");
         session.setUnsavedResult(false);

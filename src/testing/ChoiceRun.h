@@ -1,6 +1,7 @@
 // The choice-runner engine without widgets: items, answers, the cursor, keys, scoring and save.
 #pragma once
 
+#include "AnswerJournal.h"
 #include "ChoiceScorer.h"
 #include "Launcher.h"
 
@@ -43,9 +44,20 @@ public:
     // How many options of the current item the page lets the subject answer (1..n): the
     // item's own count, cut to the page's buttons and keys.
     int answerableOptions() const;
-    // Stores the answer of the current item; returns true when the cursor moved on,
-    // false when it stays on the last item (all answered).
+    // Stores the answer of the current item (and in the journal, when the run has one, before
+    // this returns); returns true when the cursor moved on, false when it stays on the last item
+    // (all answered).
     bool recordAnswer(const QString& code);
+
+    // The journal every answer is written to; nullptr for none (headless scoring).
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
+    AnswerJournal* journal() const { return m_journal; }
+    // Puts stored answers back at their positions, without writing them anywhere; answers whose
+    // item or option the bank no longer has are counted, not restored.
+    RestoreCount restoreAnswers(const std::vector<SavedAnswer>& stored);
+    // The cursor goes to the first unanswered item; with every item answered it stands past the
+    // end, as after the last answer. False in that case.
+    bool moveToFirstUnanswered();
     // "上一题目"/"下一题目": false when nothing happens (the cursor already stood past that end);
     // true when the item under the cursor is to be shown (moved, or kept at the end).
     bool previous();
@@ -68,6 +80,7 @@ private:
     SessionContext& m_session;
     ChoiceRunnerVariant m_variant;
     std::unique_ptr<ScoringRules> m_rules;
+    AnswerJournal* m_journal = nullptr;
     ChoiceItems m_items;
     QStringList m_answers;
     QVector<double> m_itemScores;
@@ -88,4 +101,6 @@ struct SaveOutcome {
     QString message; // "记录已保存！" or "保存数据失败,请重新保存!"
     QString error;   // the database's text on failure
 };
-SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session);
+// With a journal, the run's journal is cleared in the save's transaction.
+SaveOutcome saveScoredResult(Database& info, const StoredResult& result, SessionContext& session,
+                             AnswerJournal* journal = nullptr);

@@ -72,14 +72,51 @@ QString ForcedChoiceRun::progressText() const
 
 void ForcedChoiceRun::chooseMost(int choice)
 {
-    if (!m_items.isEmpty() && !m_scored && choice >= 0 && choice <= 2)
+    if (!m_items.isEmpty() && !m_scored && choice >= 0 && choice <= 2) {
         m_choices[m_cursor].most = choice;
+        journalCurrent();
+    }
+}
+
+void ForcedChoiceRun::journalCurrent()
+{
+    if (m_journal)
+        m_journal->record(m_cursor, QStringLiteral("%1,%2").arg(m_choices[m_cursor].most).arg(m_choices[m_cursor].least));
+}
+
+RestoreCount ForcedChoiceRun::continueFromJournal(const std::vector<SavedAnswer>& stored)
+{
+    RestoreCount out;
+    for (const SavedAnswer& a : stored) {
+        const QStringList parts = a.answer.split(QLatin1Char(','));
+        bool okMost = false, okLeast = false;
+        const int most = parts.value(0).toInt(&okMost);
+        const int least = parts.value(1).toInt(&okLeast);
+        auto valid = [](int c) { return c >= kNone && c <= 2; };
+        if (a.position < 0 || a.position >= m_items.size() || parts.size() != 2 || !okMost || !okLeast || !valid(most)
+            || !valid(least)) {
+            ++out.unrestored;
+            continue;
+        }
+        m_choices[a.position] = {most, least};
+        ++out.restored;
+    }
+    int first = m_items.size() - 1;
+    for (int k = 0; k < m_items.size(); ++k)
+        if (!checkChoices(m_choices[k]).isEmpty()) {
+            first = k;
+            break;
+        }
+    moveTo(first);
+    return out;
 }
 
 void ForcedChoiceRun::chooseLeast(int choice)
 {
-    if (!m_items.isEmpty() && !m_scored && choice >= 0 && choice <= 2)
+    if (!m_items.isEmpty() && !m_scored && choice >= 0 && choice <= 2) {
         m_choices[m_cursor].least = choice;
+        journalCurrent();
+    }
 }
 
 QString ForcedChoiceRun::checkChoices(const Choices& c)

@@ -2,6 +2,7 @@
 // three checks of "下一题目", the fixed key of items 1 to 20, and the scoring.
 #pragma once
 
+#include "AnswerJournal.h"
 #include "ChoiceItems.h"
 #include "ChoiceScorer.h"
 #include "SessionContext.h"
@@ -25,6 +26,12 @@ public:
     // LoadTest: items, factors for the age and sex, every choice unmade. False with the
     // warning when the test has no items.
     bool load(QString* warning);
+    // The journal each choice is written to as it is made ("most,least" of the item, -1 unmade);
+    // nullptr for none.
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
+    // Continuing an interrupted run: every item's choices back, the cursor on the first item
+    // without both choices (the last item when all have them).
+    RestoreCount continueFromJournal(const std::vector<SavedAnswer>& stored);
 
     int itemCount() const { return m_items.size(); }
     int cursor() const { return m_cursor; }
@@ -59,6 +66,8 @@ private:
     SessionContext& m_session;
     ChoiceItems m_items;
     QVector<Choices> m_choices;
+    AnswerJournal* m_journal = nullptr;
+    void journalCurrent();
     QVector<double> m_itemScores;
     int m_cursor = 0;
     bool m_atEnd = false;

@@ -102,6 +102,40 @@ void LifeEventsRun::choose(Rating rating, int choice)
     if (m_items.isEmpty() || m_scored || choice < 0 || choice >= choices(rating).size())
         return;
     m_ratings[m_cursor][rating] = valueOfChoice(rating, choice);
+    if (m_journal) {
+        const Ratings& r = m_ratings[m_cursor];
+        m_journal->record(m_cursor, QStringLiteral("%1,%2,%3,%4").arg(r.frequency).arg(r.nature).arg(r.strength).arg(r.duration));
+    }
+}
+
+RestoreCount LifeEventsRun::continueFromJournal(const std::vector<SavedAnswer>& stored)
+{
+    RestoreCount out;
+    for (const SavedAnswer& a : stored) {
+        const QStringList parts = a.answer.split(QLatin1Char(','));
+        bool fits = a.position >= 0 && a.position < m_items.size() && parts.size() == 4;
+        Ratings r;
+        for (int k = 0; fits && k < 4; ++k) {
+            bool ok = false;
+            const int value = parts[k].toInt(&ok);
+            fits = ok && (value == kUnrated || validValue(Rating(k), value));
+            r[Rating(k)] = value;
+        }
+        if (!fits) {
+            ++out.unrestored;
+            continue;
+        }
+        m_ratings[a.position] = r;
+        ++out.restored;
+    }
+    int first = m_items.size() - 1;
+    for (int k = 0; k < m_items.size(); ++k)
+        if (!m_ratings[k].complete()) {
+            first = k;
+            break;
+        }
+    moveTo(first);
+    return out;
 }
 
 bool LifeEventsRun::next(QString* message)

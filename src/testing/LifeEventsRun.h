@@ -2,6 +2,7 @@
 // "下一题目", the product score and the good- and bad-event totals in factors 4 and 5.
 #pragma once
 
+#include "AnswerJournal.h"
 #include "ChoiceItems.h"
 #include "ChoiceScorer.h"
 #include "SessionContext.h"
@@ -34,6 +35,12 @@ public:
     // LoadTest: items, factors for the age and sex, every rating unrated. False with the
     // warning when the test has no items or fewer than the five factors it writes.
     bool load(QString* warning);
+    // The journal each rating is written to as it is chosen ("frequency,nature,strength,duration"
+    // of the item, -1 unrated); nullptr for none.
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
+    // Continuing an interrupted run: every item's ratings back, the cursor on the first item whose
+    // ratings are not complete (the last item when all are).
+    RestoreCount continueFromJournal(const std::vector<SavedAnswer>& stored);
 
     int itemCount() const { return m_items.size(); }
     int cursor() const { return m_cursor; }
@@ -66,6 +73,7 @@ private:
     SessionContext& m_session;
     ChoiceItems m_items;
     QVector<Ratings> m_ratings;
+    AnswerJournal* m_journal = nullptr;
     QVector<double> m_itemScores;
     int m_cursor = 0;
     bool m_scored = false;

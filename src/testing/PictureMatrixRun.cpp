@@ -5,6 +5,8 @@
 
 #include "data/Clock.h"
 
+#include <QMap>
+
 #include <cfenv>
 #include <cmath>
 
@@ -71,6 +73,23 @@ QString PictureMatrixRun::progressText() const
            + QString::number(m_items.size());
 }
 
+RestoreCount PictureMatrixRun::continueFromJournal(const std::vector<SavedAnswer>& stored)
+{
+    QMap<int, int> byPosition;
+    for (const SavedAnswer& a : stored)
+        byPosition.insert(a.position, a.answer.toInt());
+    AnswerJournal* journal = m_journal;
+    m_journal = nullptr; // given again, not answered again
+    RestoreCount out;
+    while (!finished() && byPosition.contains(m_cursor) && answer(byPosition.value(m_cursor))) {
+        byPosition.remove(m_cursor - 1);
+        ++out.restored;
+    }
+    m_journal = journal;
+    out.unrestored = int(byPosition.size());
+    return out;
+}
+
 bool PictureMatrixRun::answer(int number)
 {
     if (m_items.isEmpty() || finished())
@@ -78,6 +97,8 @@ bool PictureMatrixRun::answer(int number)
     const ChoiceItem& item = currentItem();
     if (number < 1 || number > std::min(item.optionCount, 8))
         return false;
+    if (m_journal)
+        m_journal->record(m_cursor, QString::number(number));
     const int correct = item.row.value(QStringLiteral("ac")).toInt();
     for (tmx& f : m_session.factors) {
         if (!f.contains(item.number))

@@ -2,6 +2,7 @@
 // are given, the count correct per set, the IQ from the age and sex norm, and the save.
 #pragma once
 
+#include "AnswerJournal.h"
 #include "ChoiceItems.h"
 #include "ChoiceScorer.h"
 #include "SessionContext.h"
@@ -25,6 +26,11 @@ public:
     // LoadTest: items, every factor of the test, scores 0, the first item.
     // False with the warning text when the test has no items.
     bool load(QString* warning);
+    // The journal each answer is written to before the run moves on; nullptr for none.
+    void setJournal(AnswerJournal* journal) { m_journal = journal; }
+    // Continuing an interrupted run: the answers from the first item on are given again in order
+    // (the run only moves forward and scores as it goes) up to the first position without one.
+    RestoreCount continueFromJournal(const std::vector<SavedAnswer>& stored);
 
     int itemCount() const { return m_items.size(); }
     const ChoiceItems& items() const { return m_items; }
@@ -52,6 +58,7 @@ private:
     SessionContext& m_session;
     ChoiceItems m_items;
     QVector<double> m_itemScores;
+    AnswerJournal* m_journal = nullptr;
     QStringList m_lines;
     int m_cursor = 0;
 };

@@ -49,6 +49,7 @@ std::unique_ptr<Database> TestHome::openInfo()
     auto db = std::make_unique<Database>();
     ConnectionSettings settings;
     settings.file = infoFile();
+    settings.writeAheadLog = true; // as the program opens it
     if (!db->open(settings))
         qFatal("cannot open the information database: %s", qPrintable(db->lastError()));
     return db;

@@ -1,5 +1,6 @@
 // The digit-cancellation page.
 #include "CancellationPage.h"
+#include "SavedProgressPrompts.h"
 
 #include "data/Clock.h"
 #include "shell/Dialogs.h"
@@ -144,6 +145,24 @@ void CancellationPage::LoadTest()
     m_grid->show();
     m_grid->acceptsClicks = false;
     m_grid->update();
+    // A run the program did not live to save: finished, it is this page's unsaved result;
+    // unfinished, the operator learns that it has no result.
+    m_journal = openRunJournal(m_info, SessionContext::current());
+    m_run->setJournal(m_journal.get());
+    if (const auto before = CancellationRun::interrupted(*m_journal)) {
+        if (before->finished) {
+            m_run->restoreFinished(*before);
+            m_button->setText(QStringLiteral("保存测试"));
+            m_grid->hide();
+            finish();
+        } else {
+            try {
+                m_journal->clear();
+            } catch (const DbError&) {
+            }
+        }
+        Dialogs::instance().information(CancellationRun::interruptedMessage(*before, m_run->score()));
+    }
 }
 
 void CancellationPage::DrawGrid1MouseDown(int cell)
@@ -175,7 +194,8 @@ void CancellationPage::RzBitBtn1Click()
             m_grid->update();
         }
     } else if (role == QStringLiteral("保存测试")) {
-        const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), SessionContext::current());
+        const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), SessionContext::current(),
+                                                     m_journal.get());
         Dialogs::instance().information(outcome.message);
         if (outcome.saved || outcome.alreadySaved) {
             m_lastSavedId = outcome.id;

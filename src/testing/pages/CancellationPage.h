@@ -2,6 +2,8 @@
 // the one-second countdown from 180, "下一题", the result text and its own short save.
 #pragma once
 
+#include "testing/AnswerJournal.h"
+
 #include "testing/CancellationRun.h"
 #include "testing/pages/RunnerPage.h"
 
@@ -60,6 +62,7 @@ private:
     Database& m_bank;
     Database& m_info;
     std::unique_ptr<CancellationRun> m_run;
+    std::unique_ptr<AnswerJournal> m_journal;
     bool m_loaded = false;
     int m_lastSavedId = 0;
 

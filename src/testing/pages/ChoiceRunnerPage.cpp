@@ -1,6 +1,8 @@
 // The choice-runner page.
 #include "ChoiceRunnerPage.h"
 
+#include "SavedProgressPrompts.h"
+
 #include "shell/Dialogs.h"
 
 #include <QFrame>
@@ -110,9 +112,28 @@ void ChoiceRunnerPage::LoadTest()
     }
     m_loaded = true;
     showLoadedRun();
+    openJournal();
+    if (const auto offer = offerContinue(m_info, SessionContext::current(), false)) {
+        tellUnrestored(m_run->restoreAnswers(offer->answers).unrestored);
+        m_run->moveToFirstUnanswered();
+    }
     ShowItem();
     // Digit keys answer from the first item on, not only after the first move.
     m_itemText->setFocus();
+    if (m_run->atEnd())
+        showAllAnswered();
+}
+
+void ChoiceRunnerPage::openJournal()
+{
+    m_journal = openRunJournal(m_info, SessionContext::current());
+    m_run->setJournal(m_journal.get());
+}
+
+void ChoiceRunnerPage::showAllAnswered()
+{
+    setOptionsAvailable(false);
+    m_statusRight->setText(QStringLiteral("测试已完成,未保存..."));
 }
 
 void ChoiceRunnerPage::showLoadedRun()
@@ -188,8 +209,7 @@ void ChoiceRunnerPage::RecordAnswer(const QString& code)
         ShowItem();
         m_itemText->setFocus();
     } else {
-        setOptionsAvailable(false);
-        m_statusRight->setText(QStringLiteral("测试已完成,未保存..."));
+        showAllAnswered();
     }
 }
 
@@ -294,7 +314,7 @@ void ChoiceRunnerPage::RzShapeButton1Click()
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), SessionContext::current());
+    const SaveOutcome outcome = saveScoredResult(m_info, resultToSave(), SessionContext::current(), m_journal.get());
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));

@@ -43,6 +43,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // LoadTest after the run has loaded: the page's layout for answering.
     void showLoadedRun();
+    // LoadTest then opens the run's journal and offers to continue an interrupted run.
+    void openJournal();
+    // The last item has been answered: no options, "测试已完成,未保存...".
+    void showAllAnswered();
     // Where a runner that scores in its own engine (the inventory) takes over.
     virtual bool runScored() const { return m_run->scored(); }
     virtual StoredResult resultToSave() const { return m_run->storedResult(); }
@@ -55,6 +59,7 @@ protected:
     Database& m_info;
     ChoiceRunnerVariant m_variant;
     std::unique_ptr<ChoiceRun> m_run;
+    std::unique_ptr<AnswerJournal> m_journal;
     bool m_loaded = false;
     int m_lastSavedId = 0;
 

@@ -1,5 +1,6 @@
 // The most/least-like page.
 #include "ForcedChoicePage.h"
+#include "SavedProgressPrompts.h"
 #include "RatingGroup.h"
 
 #include "shell/Dialogs.h"
@@ -92,6 +93,10 @@ void ForcedChoicePage::LoadTest()
     m_choicePanel->show();
     m_navigation->show();
     m_save->hide();
+    m_journal = openRunJournal(m_info, s);
+    m_run->setJournal(m_journal.get());
+    if (const auto offer = offerContinue(m_info, s, false))
+        tellUnrestored(m_run->continueFromJournal(offer->answers).unrestored);
     ShowItem();
 }
 
@@ -181,7 +186,7 @@ void ForcedChoicePage::RzBitBtn3Click()
 
 void ForcedChoicePage::RzShapeButton1Click()
 {
-    const int id = saveRunnerResult(m_info, m_run->storedResult(), m_run->scored(), m_status.right);
+    const int id = saveRunnerResult(m_info, m_run->storedResult(), m_run->scored(), m_status.right, m_journal.get());
     if (id > 0) {
         m_lastSavedId = id;
         m_save->hide();

@@ -38,6 +38,7 @@ private:
     Database& m_bank;
     Database& m_info;
     std::unique_ptr<ForcedChoiceRun> m_run;
+    std::unique_ptr<AnswerJournal> m_journal;
     bool m_loaded = false;
     int m_lastSavedId = 0;
 

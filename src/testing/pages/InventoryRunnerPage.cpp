@@ -33,19 +33,43 @@ void InventoryRunnerPage::LoadTest()
     }
     m_loaded = true;
     showLoadedRun();
-    const SessionContext& s = SessionContext::current();
-    if (const auto stored = offerResume(m_info, s.hmid, s.subjectId)) {
-        const RestoreOutcome restored = m_inventory->restore(*stored);
-        tellUnrestored(restored.unrestored);
+    openJournal();
+    if (const auto offer = offerContinue(m_info, SessionContext::current(), true)) {
+        if (offer->source == ResumeOffer::Source::SavedSet) {
+            const RestoreOutcome restored = m_inventory->restore(offer->answers);
+            try {
+                m_journal->replaceBySavedSet(m_inventory->progress());
+            } catch (const DbError& e) {
+                Dialogs::instance().warning(AnswerJournal::writeFailedMessage(e.message()));
+            }
+            tellUnrestored(restored.unrestored);
+        } else {
+            tellUnrestored(m_inventory->continueFromJournal(offer->answers, offer->savedSetExists).unrestored);
+        }
     }
     ShowItem();
     m_itemText->setFocus();
+    if (m_run->atEnd())
+        endOfItems();
+    else if (m_inventory->awaitsStopAnswer())
+        askStop399();
 }
 
 void InventoryRunnerPage::endOfItems()
 {
-    setOptionsAvailable(false);
-    m_statusRight->setText(QStringLiteral("测试已完成,未保存..."));
+    showAllAnswered();
+}
+
+void InventoryRunnerPage::askStop399()
+{
+    if (Dialogs::instance().okCancel(kStopQuestion)) {
+        m_inventory->endAt399();
+        endOfItems();
+    } else {
+        m_inventory->continuePast399();
+        ShowItem();
+        m_itemText->setFocus();
+    }
 }
 
 void InventoryRunnerPage::RecordAnswer(const QString& code)
@@ -63,14 +87,7 @@ void InventoryRunnerPage::RecordAnswer(const QString& code)
     case InventoryRun::Recorded::Ignored:
         break;
     case InventoryRun::Recorded::AskStop399:
-        if (Dialogs::instance().okCancel(kStopQuestion)) {
-            m_inventory->endAt399();
-            endOfItems();
-        } else {
-            m_inventory->continuePast399();
-            ShowItem();
-            m_itemText->setFocus();
-        }
+        askStop399();
         break;
     }
 }
@@ -107,5 +124,5 @@ void InventoryRunnerPage::RzBitBtn4Click()
     if (!m_loaded || m_inventory->scored())
         return;
     const SessionContext& s = SessionContext::current();
-    saveProgressAsked(m_info, s.hmid, s.subjectId, true, m_inventory->progress());
+    saveProgressAsked(m_info, s.hmid, s.subjectId, true, m_inventory->progress(), m_journal.get());
 }

@@ -23,6 +23,8 @@ protected:
 
 private:
     void endOfItems();
+    // The 399-item question and what its answer does.
+    void askStop399();
 
     std::unique_ptr<InventoryRun> m_inventory;
     QPushButton* m_saveProgress = nullptr;

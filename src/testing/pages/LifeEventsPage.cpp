@@ -1,5 +1,6 @@
 // The life-events page.
 #include "LifeEventsPage.h"
+#include "SavedProgressPrompts.h"
 #include "RatingGroup.h"
 
 #include "shell/Dialogs.h"
@@ -93,6 +94,10 @@ void LifeEventsPage::LoadTest()
     m_groups[LifeEventsRun::Frequency]->show();
     m_navigation->show();
     m_save->hide();
+    m_journal = openRunJournal(m_info, s);
+    m_run->setJournal(m_journal.get());
+    if (const auto offer = offerContinue(m_info, s, false))
+        tellUnrestored(m_run->continueFromJournal(offer->answers).unrestored);
     ShowItem();
 }
 
@@ -173,7 +178,7 @@ void LifeEventsPage::RzBitBtn3Click()
 
 void LifeEventsPage::RzShapeButton1Click()
 {
-    const int id = saveRunnerResult(m_info, m_run->storedResult(), m_run->scored(), m_status.right);
+    const int id = saveRunnerResult(m_info, m_run->storedResult(), m_run->scored(), m_status.right, m_journal.get());
     if (id > 0) {
         m_lastSavedId = id;
         m_save->hide();

@@ -1,5 +1,6 @@
 // The picture-matrix page.
 #include "PictureMatrixPage.h"
+#include "SavedProgressPrompts.h"
 
 #include "shell/Dialogs.h"
 
@@ -85,7 +86,13 @@ void PictureMatrixPage::LoadTest()
     m_hintGroup->setTitle(QStringLiteral("测试提示:"));
     m_hintText->setPlainText(kInstruction);
     m_save->hide();
+    m_journal = openRunJournal(m_info, s);
+    m_run->setJournal(m_journal.get());
+    if (const auto offer = offerContinue(m_info, s, false))
+        tellUnrestored(m_run->continueFromJournal(offer->answers).unrestored);
     ShowItem();
+    if (m_run->finished())
+        showResult();
 }
 
 void PictureMatrixPage::ShowItem()
@@ -146,7 +153,7 @@ void PictureMatrixPage::showResult()
 
 void PictureMatrixPage::RzShapeButton1Click()
 {
-    const int id = saveRunnerResult(m_info, m_run->storedResult(), m_run->finished(), m_status.right);
+    const int id = saveRunnerResult(m_info, m_run->storedResult(), m_run->finished(), m_status.right, m_journal.get());
     if (id > 0) {
         m_lastSavedId = id;
         m_save->hide();

@@ -36,14 +36,15 @@ QPushButton* makeSaveButton(QWidget* parent)
     return save;
 }
 
-int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight)
+int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight,
+                     AnswerJournal* journal)
 {
     SessionContext& session = SessionContext::current();
     if (!scored || !session.unsavedResult()) {
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return 0;
     }
-    const SaveOutcome outcome = saveScoredResult(info, result, session);
+    const SaveOutcome outcome = saveScoredResult(info, result, session, journal);
     if (outcome.saved && statusRight)
         statusRight->setText(QStringLiteral("记录已保存..."));
     Dialogs::instance().information(outcome.message);

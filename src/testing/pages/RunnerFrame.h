@@ -4,6 +4,8 @@
 
 #include "data/ResultStore.h"
 
+class AnswerJournal;
+
 class Database;
 class QLabel;
 class QPushButton;
@@ -22,4 +24,6 @@ QPushButton* makeSaveButton(QWidget* parent);
 
 // "保存测试": "记录已保存！" alone when there is nothing unsaved; else the save of the result,
 // "记录已保存..." in the status pane and the message; the new id, or 0 when nothing was saved.
-int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight);
+// With a journal, the run's journal is cleared in the save's transaction.
+int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight,
+                     AnswerJournal* journal = nullptr);

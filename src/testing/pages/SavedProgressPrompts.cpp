@@ -8,29 +8,38 @@ static void tellFailure(const QString& what, const DbError& e)
     Dialogs::instance().message(Dialogs::Icon::Warning, Dialogs::Buttons::Ok, what + QLatin1Char('\n') + e.message());
 }
 
-void saveProgressAsked(Database& info, int hmid, const QString& userId, bool inventory,
-                       const std::vector<SavedAnswer>& answers)
+bool saveProgressAsked(Database& info, int hmid, const QString& userId, bool inventory,
+                       const std::vector<SavedAnswer>& answers, AnswerJournal* journal)
 {
     if (!Dialogs::instance().okCancel(saveProgressQuestion(inventory)))
-        return;
+        return false;
     try {
         SavedProgress(info).replace(hmid, userId, answers);
     } catch (const DbError& e) {
         tellFailure(QStringLiteral("测试记录保存失败,上次保存的测试记录保持不变,请重新保存!"), e);
-        return;
+        return false;
     }
+    if (journal)
+        journal->markProgressSaved();
     Dialogs::instance().information(progressSavedMessage());
+    return true;
 }
 
-std::optional<std::vector<SavedAnswer>> offerResume(Database& info, int hmid, const QString& userId)
+std::unique_ptr<AnswerJournal> openRunJournal(Database& info, const SessionContext& session)
 {
-    SavedProgress store(info);
-    std::vector<SavedAnswer> stored = store.load(hmid, userId);
-    if (stored.empty())
+    auto journal = std::make_unique<AnswerJournal>(info, session.hmid, session.subjectId);
+    journal->setFailureHandler([](const QString& message) { Dialogs::instance().warning(message); });
+    return journal;
+}
+
+std::optional<ResumeOffer> offerContinue(Database& info, const SessionContext& session, bool withSavedProgress)
+{
+    ResumeOffer offer = pendingResume(info, session.hmid, session.subjectId, session.testName, withSavedProgress);
+    if (offer.source == ResumeOffer::Source::None)
         return std::nullopt;
-    if (Dialogs::instance().okCancel(resumeQuestion()))
-        return stored;
-    store.remove(hmid, userId);
+    if (Dialogs::instance().okCancel(offer.question))
+        return offer;
+    discardRun(info, session.hmid, session.subjectId);
     return std::nullopt;
 }
 

@@ -124,8 +124,20 @@ void ScenarioRatingPage::LoadTest()
     font.setPointSize(14);
     m_itemText->setFont(font);
     m_save->hide();
-    if (const auto stored = offerResume(m_info, s.hmid, s.subjectId))
-        tellUnrestored(m_run->restore(*stored).unrestored);
+    m_journal = openRunJournal(m_info, s);
+    m_run->setJournal(m_journal.get());
+    if (const auto offer = offerContinue(m_info, s, true)) {
+        if (offer->source == ResumeOffer::Source::SavedSet) {
+            tellUnrestored(m_run->restore(offer->answers).unrestored);
+            try {
+                m_journal->replaceBySavedSet(m_run->progress());
+            } catch (const DbError& e) {
+                Dialogs::instance().warning(AnswerJournal::writeFailedMessage(e.message()));
+            }
+        } else {
+            tellUnrestored(m_run->continueFromJournal(offer->answers, offer->savedSetExists).unrestored);
+        }
+    }
     ShowItem();
     m_itemText->setFocus();
 }
@@ -218,7 +230,7 @@ void ScenarioRatingPage::RzBitBtn4Click()
     if (!m_loaded || m_run->scored())
         return;
     const SessionContext& s = SessionContext::current();
-    saveProgressAsked(m_info, s.hmid, s.subjectId, false, m_run->progress());
+    saveProgressAsked(m_info, s.hmid, s.subjectId, false, m_run->progress(), m_journal.get());
 }
 
 void ScenarioRatingPage::RzShapeButton1Click()
@@ -227,7 +239,8 @@ void ScenarioRatingPage::RzShapeButton1Click()
         Dialogs::instance().information(QStringLiteral("记录已保存！"));
         return;
     }
-    const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), SessionContext::current());
+    const SaveOutcome outcome = saveScoredResult(m_info, m_run->storedResult(), SessionContext::current(),
+                                                 m_journal.get());
     if (outcome.saved) {
         m_lastSavedId = outcome.id;
         m_statusRight->setText(QStringLiteral("记录已保存..."));
