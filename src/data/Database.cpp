@@ -94,17 +94,30 @@ bool Database::applySessionSettings()
             return false;
         }
     }
-    if (!m_dialect.isPostgres() && !m_settings.readOnly && m_settings.writeAheadLog) {
-        QSqlQuery pragma(m_db);
-        // Every answer of a run is committed as it is given: a write-ahead log makes such a
-        // commit an append without waiting for the disk (a rollback journal waits for several
-        // syncs, tens of milliseconds per key). A committed row survives a crash of the program;
-        // the log reaches the disk at each checkpoint and when the last connection closes. The
-        // mode stays with the file; the test bank, opened read-only, never gets it.
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
+    if (m_settings.writeAheadLog)
+        applyWriteAheadLog();
     return true;
+}
+
+void Database::enableWriteAheadLog()
+{
+    m_settings.writeAheadLog = true; // a reopened connection gets it too
+    if (isOpen())
+        applyWriteAheadLog();
+}
+
+void Database::applyWriteAheadLog()
+{
+    if (m_dialect.isPostgres() || m_settings.readOnly)
+        return;
+    QSqlQuery pragma(m_db);
+    // Every answer of a run is committed as it is given: a write-ahead log makes such a
+    // commit an append without waiting for the disk (a rollback journal waits for several
+    // syncs, tens of milliseconds per key). A committed row survives a crash of the program;
+    // the log reaches the disk at each checkpoint and when the last connection closes. The
+    // mode stays with the file; the test bank, opened read-only, never gets it.
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
 void Database::checkLengths(const QString& table, const QStringList& columns, const QVariantList& values)

@@ -105,6 +105,10 @@ public:
     // Refuses, before writing, a text longer than its column's declared limit: values are in
     // the order of columns (non-text values are skipped). SQLite would store it and PostgreSQL
     // refuse it with a message that names no field. Throws DbError::tooLong for the first.
+    // Switches the (SQLite) file to a write-ahead log, now and at every reopen; for a file whose
+    // kind has been checked, since it writes the file's header.
+    void enableWriteAheadLog();
+
     void checkLengths(const QString& table, const QStringList& columns, const QVariantList& values);
 
     // Transactions; a nested call is an error. Throw DbError on failure.
@@ -125,6 +129,7 @@ private:
     [[noreturn]] void fail(const QSqlError& error);
     QSqlQuery runOnce(const QString& sql, const QVariantList& params);
     bool worthRetrying(const DbError& error) const;
+    void applyWriteAheadLog();
     friend class PreparedStatement;
     void bindAndExec(QSqlQuery& query, int placeholders, const QVariantList& params);
     // The statement with each "?" replaced by the value as the driver writes it as a literal.

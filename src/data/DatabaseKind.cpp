@@ -69,14 +69,21 @@ bool openDatabaseOfKind(Database& db, const ConnectionSettings& settings, Databa
     const QString name = settings.engine == Dialect::Engine::Sqlite
                              ? settings.file
                              : QStringLiteral("%1（服务器 %2）").arg(settings.database, settings.host);
-    if (!db.open(settings)) {
+    // A file of another kind is only read: the write-ahead log (which rewrites the header) is
+    // switched on once the file has shown itself to be of the kind.
+    ConnectionSettings first = settings;
+    first.writeAheadLog = false;
+    if (!db.open(first)) {
         if (why)
             *why = QStringLiteral("%1: %2").arg(name, db.lastError());
         return false;
     }
     const QString problem = databaseKindProblem(db, kind);
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        if (settings.writeAheadLog)
+            db.enableWriteAheadLog();
         return true;
+    }
     db.close();
     if (why)
         *why = QStringLiteral("%1: %2").arg(name, problem);

@@ -106,6 +106,20 @@ QString onlineCopy(Database& source, const QString& target)
 // The side files SQLite may keep beside a database; they belong to the file they lie beside.
 const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
 
+// Opening a database file (even read-only, to check it) may leave side files beside it.
+void removeSideFiles(const QString& file)
+{
+    for (const char* side : kSideFiles)
+        QFile::remove(file + QLatin1String(side));
+}
+
+// A temporary copy goes with the side files that checking it left.
+void removeWithSideFiles(const QString& file)
+{
+    QFile::remove(file);
+    removeSideFiles(file);
+}
+
 } // namespace
 
 const QStringList& InfoBackup::informationTables()
@@ -156,7 +170,7 @@ InfoBackup::Outcome InfoBackup::backupLocal(const QString& target)
 
     // A connection of its own, read-only, so that the pages' open statements do not matter.
     const QString part = partFile(target);
-    QFile::remove(part);
+    removeWithSideFiles(part);
     {
         ConnectionSettings settings = Connections::localSettings(source);
         settings.readOnly = true;
@@ -166,7 +180,7 @@ InfoBackup::Outcome InfoBackup::backupLocal(const QString& target)
         const QString problem = onlineCopy(db, part);
         db.close();
         if (!problem.isEmpty()) {
-            QFile::remove(part);
+            removeWithSideFiles(part);
             return refused(problem);
         }
     }
@@ -174,7 +188,7 @@ InfoBackup::Outcome InfoBackup::backupLocal(const QString& target)
                                     QFileDevice::ReadOther);
     QString why;
     if (!renameOver(part, target, &why)) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return refused(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(target), why));
     }
     Outcome out;
@@ -246,18 +260,20 @@ InfoBackup::Outcome InfoBackup::restoreLocal(const QString& source, const std::f
     // The copy is what gets checked and installed, so a file that changes meanwhile cannot
     // slip past the check.
     const QString part = partFile(file);
-    QFile::remove(part);
+    removeWithSideFiles(part);
     if (!QFile::copy(source, part)) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return refused(QStringLiteral("无法复制所选文件"));
     }
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ReadOther);
     const QString problem = checkLocalFile(part);
     if (!problem.isEmpty()) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return refused(problem);
     }
+    // The check only read the copy; what it left beside it holds nothing of the data.
+    removeSideFiles(part);
 
     if (releasePages)
         releasePages();
@@ -269,7 +285,7 @@ InfoBackup::Outcome InfoBackup::restoreLocal(const QString& source, const std::f
     const QString kept = hadFile ? keptName(file) : QString();
     if (hadFile) {
         if (!renameOver(file, kept, &why)) {
-            QFile::remove(part);
+            removeWithSideFiles(part);
             m_connections.reopenInfo();
             return refused(QStringLiteral("无法保留原数据库：%1").arg(why));
         }
@@ -279,7 +295,7 @@ InfoBackup::Outcome InfoBackup::restoreLocal(const QString& source, const std::f
                 renameOver(file + QLatin1String(side), kept + QLatin1String(side), nullptr);
     }
     if (!renameOver(part, file, &why)) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         if (hadFile)
             renameOver(kept, file, nullptr);
         m_connections.reopenInfo();
@@ -312,17 +328,17 @@ InfoBackup::Outcome InfoBackup::backupNetwork(const QString& target)
         return refused(QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(targetInfo.absolutePath())));
     const ConnectionSettings settings = Connections::infoSettings(m_config);
     const QString part = partFile(target);
-    QFile::remove(part);
+    removeWithSideFiles(part);
     QStringList args = ExternalTool::connectionArguments(settings);
     args << QStringLiteral("--format=custom") << QStringLiteral("--file") << part;
     const ToolRun run = ExternalTool::run(pgDump, args, ExternalTool::environment(settings));
     QString why;
     if (!run.ok()) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return refused(ExternalTool::failureText(pgDump, run));
     }
     if (!renameOver(part, target, &why)) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return refused(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(target), why));
     }
     Outcome out;

@@ -131,7 +131,7 @@ void TestSettingsPages::unitPageSavesAndShowsAtOnce()
     QCOMPARE(reread.value("sydw"), QString("阳光心理中心"));
     QCOMPARE(reread.value("sydwxx"), QString("第一行\n第二行 C:\\路径"));
     QCOMPARE(reread.value("bde"), QString("0"));
-    QVERIFY(fileText(home.file("Set.SYS")).contains("sydwxx=第一行\\n第二行"));
+    QVERIFY(fileText(home.file("Set.SYS")).contains(QString("sydwxx=第一行") + QChar(0x2028) + "第二行"));
     // The home page opened next shows the new name.
     window.findChild<QToolButton*>("btnHome")->click();
     QCOMPARE(window.currentPage()->findChild<QLabel*>("unitNameLabel")->text(), QString("阳光心理中心"));
