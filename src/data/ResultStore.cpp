@@ -14,8 +14,10 @@ void ResultStore::insertRows(int id, const StoredResult& r)
     // each engine would have to guess at.
     QDateTime stamp = (r.savedAt.isValid() ? r.savedAt : Clock::now()).toLocalTime();
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute()));
+    const bool scoreOnly = r.columns == StoredResult::Columns::ScoreOnly;
+    const bool explanations = r.columns == StoredResult::Columns::Full;
     RowInsert header;
-    if (r.scoreOnly)
+    if (scoreOnly)
         header = {QStringLiteral("insert into [jg] (id,userid,username,hmna,timeing,sumcount) values (:p,:o,:i,:u,:y,:t)"),
                   {{id, r.userId, r.userName, r.testName, stamp, r.total}}};
     else
@@ -24,16 +26,16 @@ void ResultStore::insertRows(int id, const StoredResult& r)
                   {{id, r.userId, r.userName, r.testName, stamp, r.total, r.conclusion, r.average, r.maxAverage,
                     r.itemCount}}};
     RowInsert factors;
-    if (r.scoreOnly)
+    if (scoreOnly)
         factors.sql = QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:l,:j,:h)");
-    else if (r.factorExplanations)
+    else if (explanations)
         factors.sql = QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) values (:l,:j,:h,:g,:p)");
     else
         factors.sql = QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount) values (:l,:j,:h,:g)");
     for (const StoredFactor& f : r.factors) {
-        if (r.scoreOnly)
+        if (scoreOnly)
             factors.rows.push_back({id, f.name, f.sum});
-        else if (r.factorExplanations)
+        else if (explanations)
             factors.rows.push_back({id, f.name, f.sum, f.average, f.explanation});
         else
             factors.rows.push_back({id, f.name, f.sum, f.average});

@@ -32,11 +32,14 @@ struct StoredResult {
     int itemCount = 0;
     std::vector<StoredFactor> factors;
     std::vector<StoredItem> items;
-    // The picture-matrix runner stores factor rows without an explanation column.
-    bool factorExplanations = true;
-    // The cancellation test stores only id, subject, test, time and total in jg and only the
-    // name and sum of each factor row; the other columns stay null.
-    bool scoreOnly = false;
+    // Which columns a runner's save fills; a runner picks one form, the store knows each once.
+    enum class Columns {
+        Full,                      // every column of jg, jgmx and jgmxx
+        WithoutFactorExplanations, // picture matrices: factor rows without their explanation
+        ScoreOnly,                 // digit cancellation: id, subject, test, time and total in jg,
+                                   // the name and sum of each factor row; the rest stays null
+    };
+    Columns columns = Columns::Full;
 };
 
 class ResultStore {

@@ -188,7 +188,7 @@ StoredResult CancellationRun::storedResult() const
     r.testName = m_session.testName;
     r.savedAt = Clock::now();
     r.total = score();
-    r.scoreOnly = true;
+    r.columns = StoredResult::Columns::ScoreOnly;
     r.factors.push_back({QStringLiteral("正确划掉"), double(m_tally.correct), 0, {}});
     r.factors.push_back({QStringLiteral("错误划掉"), double(m_tally.wrong), 0, {}});
     r.factors.push_back({QStringLiteral("落下漏划"), double(m_tally.missed), 0, {}});

@@ -164,6 +164,6 @@ void PictureMatrixRun::produceResult()
 StoredResult PictureMatrixRun::storedResult() const
 {
     StoredResult r = storedResultFromSession(m_session, m_itemScores);
-    r.factorExplanations = false;
+    r.columns = StoredResult::Columns::WithoutFactorExplanations;
     return r;
 }

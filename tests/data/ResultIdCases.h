@@ -109,7 +109,7 @@ inline void shorterSavesLeaveColumnsNull(Database& db)
 {
     ResultStore store(db);
     StoredResult score = taggedResult(3, 1, 3, 0);
-    score.scoreOnly = true;
+    score.columns = StoredResult::Columns::ScoreOnly;
     const int a = store.save(score);
     const QSqlRecord h = db.rows(QStringLiteral("select * from jg where id=:p"), {a}).front();
     QCOMPARE(h.value(QStringLiteral("sumcount")).toDouble(), 300001.0);
@@ -121,7 +121,7 @@ inline void shorterSavesLeaveColumnsNull(Database& db)
         3);
 
     StoredResult matrix = taggedResult(3, 2, 2, 1);
-    matrix.factorExplanations = false;
+    matrix.columns = StoredResult::Columns::WithoutFactorExplanations;
     const int b = store.save(matrix);
     QCOMPARE(
         db.scalar(QStringLiteral("select count(*) from jgmx where jgid=:p and avgcount is not null and type is null"),

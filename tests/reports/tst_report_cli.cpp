@@ -11,21 +11,6 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
 // The text of a PDF as pdftotext reads it in layout order, blanks and line breaks removed. The
 // CJK font draws some ideographs with a glyph it shares with a radical or a variant, and the PDF
 // writer names a shared glyph by its lowest code point (人 comes out as the Kangxi radical

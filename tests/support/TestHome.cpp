@@ -209,3 +209,12 @@ bool PgOutage::end()
         m_halted = false;
     return !m_halted;
 }
+
+CliRun runCli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}

@@ -45,6 +45,15 @@ void writeSmallChoiceTest(TestBankWriter& bank, int hmid = 200, const QString& n
 // messages on failure.
 bool buildDemoBank(const QString& file, QString* error);
 
+// One run of psydesk-cli from the build: its exit status (-1 when it did not end normally) and
+// what it printed.
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+CliRun runCli(const QStringList& args);
+
 // Adds one subject row.
 void addSubject(Database& info, const QString& id, const QString& name, const QString& sex, const QDate& birth,
                 const QString& group = QStringLiteral("正常组"));

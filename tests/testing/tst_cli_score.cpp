@@ -15,19 +15,19 @@
 
 namespace {
 
-struct CliRun {
+struct ScoreRun {
     int status = -1;
     QByteArray out;
     QString err;
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
-CliRun runCli(const QStringList& args)
+ScoreRun runScore(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), QStringList{QStringLiteral("score")} + args);
     p.waitForFinished(60000);
-    CliRun r;
+    ScoreRun r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
@@ -82,7 +82,7 @@ void TestCliScore::jsonContractOnFixture()
     TestHome home;
     writeSmallChoiceTest(home.bank());
     home.finishBank();
-    const CliRun r = runCli({"--bank", home.bankFile(), "--test", "200", "--sex", "女", "--age-months", "120",
+    const ScoreRun r = runScore({"--bank", home.bankFile(), "--test", "200", "--sex", "女", "--age-months", "120",
                              "--answers", "2,3,4,1", "--name", "张三"});
     QCOMPARE(r.status, 0);
     const QJsonObject o = r.json();
@@ -144,7 +144,7 @@ void TestCliScore::refusals()
     TestHome home;
     writeSmallChoiceTest(home.bank());
     home.finishBank();
-    const CliRun r = runCli(QStringList{"--bank", home.bankFile()} + args);
+    const ScoreRun r = runScore(QStringList{"--bank", home.bankFile()} + args);
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.startsWith(stderrStart), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
@@ -189,7 +189,7 @@ void TestCliScore::optionsThePageCannotAnswer()
         b.addItem(item);
     }
     home.finishBank();
-    const CliRun r = runCli(QStringList{"--bank", home.bankFile(), "--test", QString::number(hmid), "--sex", "女",
+    const ScoreRun r = runScore(QStringList{"--bank", home.bankFile(), "--test", QString::number(hmid), "--sex", "女",
                                         "--age-months", "120", "--answers", answers} + extra);
     QCOMPARE(r.status, status);
     QVERIFY2(stderrStart.isEmpty() ? r.err.isEmpty() : r.err.startsWith(stderrStart), qPrintable(r.err));
@@ -210,7 +210,7 @@ void TestCliScore::saveStoresTheResult()
         addSubject(*info, QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("女"), QDate(2016, 5, 1));
         info->run(QStringLiteral("insert into jg (id) values (7)"));
     }
-    const CliRun r = runCli({"--bank", home.bankFile(), "--test", "200", "--sex", "女", "--age-months", "120",
+    const ScoreRun r = runScore({"--bank", home.bankFile(), "--test", "200", "--sex", "女", "--age-months", "120",
                              "--answers", "2,3,4,1", "--info", home.infoFile(), "--subject", "A001", "--save"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.json().value("id").toInt(), 8);
@@ -222,7 +222,7 @@ void TestCliScore::saveStoresTheResult()
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmx where jgid=8")).toInt(), 2);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jgmxx where jgid=8")).toInt(), 4);
 
-    const CliRun unknown = runCli({"--bank", home.bankFile(), "--test", "200", "--sex", "女", "--age-months", "120",
+    const ScoreRun unknown = runScore({"--bank", home.bankFile(), "--test", "200", "--sex", "女", "--age-months", "120",
                                    "--answers", "2,3,4,1", "--info", home.infoFile(), "--subject", "Z9", "--save"});
     QCOMPARE(unknown.status, 1);
     QCOMPARE(info->scalar(QStringLiteral("select count(*) from jg")).toInt(), 2);
@@ -262,7 +262,7 @@ void TestCliScore::demoBankLinesMatchThePage()
             options << int(k * 7 % chc) + 1;
             answers << QString::number(options.last());
         }
-        const CliRun r = runCli({"--bank", bankFile, "--test", QString::number(hmid), "--sex", sex, "--age-months",
+        const ScoreRun r = runScore({"--bank", bankFile, "--test", QString::number(hmid), "--sex", sex, "--age-months",
                                  QString::number(age), "--answers", answers.join(','), "--name", "王五"});
         QVERIFY2(r.status == 0, qPrintable(QStringLiteral("test %1: %2").arg(hmid).arg(r.err)));
         QStringList lines;

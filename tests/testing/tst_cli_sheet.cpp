@@ -16,7 +16,7 @@
 
 namespace {
 
-struct CliRun {
+struct ScoreRun {
     int status = -1;
     QByteArray out;
     QString err;
@@ -30,12 +30,12 @@ struct CliRun {
     }
 };
 
-CliRun runCli(const QStringList& args)
+ScoreRun runScore(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), QStringList{QStringLiteral("score")} + args);
     p.waitForFinished(60000);
-    CliRun r;
+    ScoreRun r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
@@ -123,7 +123,7 @@ void TestCliSheet::inventoryEqualsThePage()
     QJsonObject sheet = header(81, sex, 300);
     sheet.insert("answers", answers);
     sheet.insert("stopAt399", stopAt399);
-    const CliRun r = runCli({"--bank", m_home->bankFile(), "--sheet", writeSheet(sheet)});
+    const ScoreRun r = runScore({"--bank", m_home->bankFile(), "--sheet", writeSheet(sheet)});
     QVERIFY2(r.status == 0, qPrintable(r.err));
 
     // The same answers on the page.
@@ -164,7 +164,7 @@ void TestCliSheet::scenarioRatingEqualsThePage()
         given.insert(QString::number(it.key()), it.value());
     QJsonObject sheet = header(104, QStringLiteral("女"), 11);
     sheet.insert("ratings", given);
-    const CliRun r = runCli({"--bank", m_home->bankFile(), "--sheet", writeSheet(sheet)});
+    const ScoreRun r = runScore({"--bank", m_home->bankFile(), "--sheet", writeSheet(sheet)});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QVERIFY(!r.json().contains("itemRows"));
 
@@ -252,7 +252,7 @@ void TestCliSheet::refusals()
     QFETCH(QJsonObject, sheet);
     QFETCH(int, status);
     QFETCH(QString, stderrStart);
-    const CliRun r = runCli({"--bank", m_home->bankFile(), "--sheet", writeSheet(sheet)});
+    const ScoreRun r = runScore({"--bank", m_home->bankFile(), "--sheet", writeSheet(sheet)});
     QCOMPARE(r.status, status);
     QVERIFY2(stderrStart.isEmpty() ? r.err.isEmpty() : r.err.startsWith(stderrStart), qPrintable(r.err));
     if (status != 0)
@@ -268,7 +268,7 @@ void TestCliSheet::saveStoresWhatThePageStores()
     sheet.insert("answers", inventoryAnswers(399, 5));
     sheet.insert("stopAt399", true);
     const QString file = writeSheet(sheet);
-    const CliRun r = runCli({"--bank", m_home->bankFile(), "--sheet", file, "--info", m_home->infoFile(),
+    const ScoreRun r = runScore({"--bank", m_home->bankFile(), "--sheet", file, "--info", m_home->infoFile(),
                              "--subject", "P01", "--save"});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const int id = r.json().value("id").toInt();
@@ -282,13 +282,13 @@ void TestCliSheet::saveStoresWhatThePageStores()
              r.json().value("itemRows").toArray().size());
 
     // Options that only belong with --answers, and --save without its subject.
-    QCOMPARE(runCli({"--bank", m_home->bankFile(), "--sheet", file, "--test", "81"}).status, 2);
-    const CliRun noSubject = runCli({"--bank", m_home->bankFile(), "--sheet", file, "--save"});
+    QCOMPARE(runScore({"--bank", m_home->bankFile(), "--sheet", file, "--test", "81"}).status, 2);
+    const ScoreRun noSubject = runScore({"--bank", m_home->bankFile(), "--sheet", file, "--save"});
     QCOMPARE(noSubject.status, 2);
     QVERIFY(noSubject.err.contains(QStringLiteral("--save 需要 --info 和 --subject")));
 
     // Option numbers for a test with a sheet scorer point to --sheet, which then works.
-    const CliRun numbers = runCli({"--bank", m_home->bankFile(), "--test", "81", "--sex", "男",
+    const ScoreRun numbers = runScore({"--bank", m_home->bankFile(), "--test", "81", "--sex", "男",
                                    "--age-months", "300", "--answers", "1,2,1"});
     QCOMPARE(numbers.status, 1);
     QVERIFY2(numbers.err.contains(QStringLiteral("请用 --sheet 提供答卷")), qPrintable(numbers.err));

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct CliRun {
+struct ScoreRun {
     int status = -1;
     QByteArray out;
     QString err;
@@ -53,7 +53,7 @@ private slots:
     void saveStoresWhatThePageStores();
 
 private:
-    CliRun score(const QJsonObject& sheet, const QStringList& extra = {});
+    ScoreRun score(const QJsonObject& sheet, const QStringList& extra = {});
     // The sheet of a demo-bank test, answered in a fixed pattern.
     QJsonObject demoSheet(int hmid);
     // The lines the page shows for that sheet.
@@ -89,7 +89,7 @@ void TestDedicatedSheets::init()
     m_info = m_home->openInfo();
 }
 
-CliRun TestDedicatedSheets::score(const QJsonObject& sheet, const QStringList& extra)
+ScoreRun TestDedicatedSheets::score(const QJsonObject& sheet, const QStringList& extra)
 {
     const QString file = m_dir.filePath(QStringLiteral("sheet%1.json").arg(++m_sheets));
     QFile f(file);
@@ -101,7 +101,7 @@ CliRun TestDedicatedSheets::score(const QJsonObject& sheet, const QStringList& e
             QStringList{QStringLiteral("score"), QStringLiteral("--bank"), m_bankFile, QStringLiteral("--sheet"), file} +
                 extra);
     p.waitForFinished(60000);
-    CliRun r;
+    ScoreRun r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
@@ -232,7 +232,7 @@ void TestDedicatedSheets::demoBankLinesMatchThePages()
 {
     QFETCH(int, hmid);
     const QJsonObject sheet = demoSheet(hmid);
-    const CliRun r = score(sheet);
+    const ScoreRun r = score(sheet);
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const QJsonObject o = r.json();
     QCOMPARE(o.value("test").toInt(), hmid);
@@ -253,7 +253,7 @@ void TestDedicatedSheets::demoBankLinesMatchThePages()
 void TestDedicatedSheets::cancellationFields()
 {
     const QJsonObject sheet = demoSheet(133);
-    const CliRun r = score(sheet);
+    const ScoreRun r = score(sheet);
     QCOMPARE(r.status, 0);
     const QJsonObject o = r.json();
     QCOMPARE(o.value("grids").toInt(), 4);
@@ -341,7 +341,7 @@ void TestDedicatedSheets::refusals()
     QFETCH(QJsonValue, value);
     QJsonObject sheet = demoSheet(hmid);
     sheet[key] = value;
-    const CliRun r = score(sheet);
+    const ScoreRun r = score(sheet);
     QTEST(r.status, "status");
     QFETCH(QString, stderrStart);
     QVERIFY2(!r.err.isEmpty() && r.err.startsWith(stderrStart), qPrintable(r.err));
@@ -369,7 +369,7 @@ void TestDedicatedSheets::saveStoresWhatThePageStores()
     addSubject(*m_info, QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"), QDate(2014, 6, 1));
     m_info->run(QStringLiteral("insert into jg (id) values (4)"));
     const QJsonObject sheet = demoSheet(hmid);
-    const CliRun r = score(sheet, {"--info", m_home->infoFile(), "--subject", "A001", "--save"});
+    const ScoreRun r = score(sheet, {"--info", m_home->infoFile(), "--subject", "A001", "--save"});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QCOMPARE(r.json().value("id").toInt(), 5);
     const auto header = m_info->rows(QStringLiteral("select * from jg where id=5"));

@@ -206,7 +206,7 @@ void TestPictureMatrix::storedResultHasNoExplanations()
     QVERIFY(run.load(nullptr));
     answerAll(run, [](int k) { return k > 2; });
     const StoredResult r = run.storedResult();
-    QVERIFY(!r.factorExplanations);
+    QCOMPARE(r.columns, StoredResult::Columns::WithoutFactorExplanations);
     QCOMPARE(int(r.items.size()), 24);
     QCOMPARE(r.maxAverage, 1.0);
     const SaveOutcome saved = saveScoredResult(*info, r, s);
