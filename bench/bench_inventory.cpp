@@ -60,6 +60,8 @@ KeyTimes answerOnPage(Database& bank, Database& info)
     ScriptedDialogs dialogs;
     Dialogs::setInstance(&dialogs);
     prepareSession(SessionContext::current(), bank);
+    // Every run starts afresh: the answers journaled by the run before are not offered.
+    info.run(QStringLiteral("delete from testjournal"));
     InventoryRunnerPage page(bank, info);
     page.resize(1100, 760);
     page.show();
