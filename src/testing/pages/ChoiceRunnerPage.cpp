@@ -1,5 +1,6 @@
 // The choice-runner page.
 #include "ChoiceRunnerPage.h"
+#include "RunnerFrame.h"
 
 #include "SavedProgressPrompts.h"
 
@@ -61,30 +62,17 @@ ChoiceRunnerPage::ChoiceRunnerPage(Database& bank, Database& info, ChoiceRunnerV
     }
     layout->addWidget(m_optionGroup);
 
-    m_navigation = new QWidget(this);
-    m_navigation->setObjectName(QStringLiteral("navigationPanel"));
-    auto* nav = new QHBoxLayout(m_navigation);
-    m_previous = new QPushButton(QStringLiteral("上一题目"), m_navigation);
-    m_previous->setObjectName(QStringLiteral("RzBitBtn1"));
-    m_next = new QPushButton(QStringLiteral("下一题目"), m_navigation);
-    m_next->setObjectName(QStringLiteral("RzBitBtn2"));
-    m_score = new QPushButton(QStringLiteral("统计"), m_navigation);
-    m_score->setObjectName(QStringLiteral("RzBitBtn3"));
-    m_score->setToolTip(QStringLiteral("只有当测试题目全部做完后,才能实现统计!"));
-    nav->addStretch();
-    nav->addWidget(m_previous);
-    nav->addWidget(m_next);
-    nav->addWidget(m_score);
-    nav->addStretch();
+    const RunnerNavigation navigation = makeRunnerNavigation(this);
+    m_navigation = navigation.panel;
+    m_previous = navigation.previous;
+    m_next = navigation.next;
+    m_score = navigation.score;
     connect(m_previous, &QPushButton::clicked, this, &ChoiceRunnerPage::RzBitBtn1Click);
     connect(m_next, &QPushButton::clicked, this, &ChoiceRunnerPage::RzBitBtn2Click);
     connect(m_score, &QPushButton::clicked, this, &ChoiceRunnerPage::RzBitBtn3Click);
     layout->addWidget(m_navigation);
 
-    m_save = new QPushButton(QStringLiteral("保存测试"), this);
-    m_save->setObjectName(QStringLiteral("RzShapeButton1"));
-    m_save->setMinimumSize(140, 36);
-    m_save->hide();
+    m_save = makeSaveButton(this);
     connect(m_save, &QPushButton::clicked, this, &ChoiceRunnerPage::RzShapeButton1Click);
     layout->addWidget(m_save, 0, Qt::AlignHCenter);
     layout->addStretch();

@@ -48,24 +48,11 @@ LifeEventsPage::LifeEventsPage(Database& bank, Database& info, QWidget* parent)
     }
     layout->addWidget(m_detailPanel);
 
-    m_navigation = new QWidget(this);
-    m_navigation->setObjectName(QStringLiteral("navigationPanel"));
-    auto* nav = new QHBoxLayout(m_navigation);
-    auto* previous = new QPushButton(QStringLiteral("上一题目"), m_navigation);
-    previous->setObjectName(QStringLiteral("RzBitBtn1"));
-    auto* next = new QPushButton(QStringLiteral("下一题目"), m_navigation);
-    next->setObjectName(QStringLiteral("RzBitBtn2"));
-    auto* score = new QPushButton(QStringLiteral("统计"), m_navigation);
-    score->setObjectName(QStringLiteral("RzBitBtn3"));
-    score->setToolTip(QStringLiteral("只有当测试题目全部做完后,才能实现统计!"));
-    nav->addStretch();
-    nav->addWidget(previous);
-    nav->addWidget(next);
-    nav->addWidget(score);
-    nav->addStretch();
-    connect(previous, &QPushButton::clicked, this, &LifeEventsPage::RzBitBtn1Click);
-    connect(next, &QPushButton::clicked, this, &LifeEventsPage::RzBitBtn2Click);
-    connect(score, &QPushButton::clicked, this, &LifeEventsPage::RzBitBtn3Click);
+    const RunnerNavigation navigation = makeRunnerNavigation(this);
+    m_navigation = navigation.panel;
+    connect(navigation.previous, &QPushButton::clicked, this, &LifeEventsPage::RzBitBtn1Click);
+    connect(navigation.next, &QPushButton::clicked, this, &LifeEventsPage::RzBitBtn2Click);
+    connect(navigation.score, &QPushButton::clicked, this, &LifeEventsPage::RzBitBtn3Click);
     layout->addWidget(m_navigation);
 
     m_save = makeSaveButton(this);

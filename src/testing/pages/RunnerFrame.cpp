@@ -1,4 +1,4 @@
-// Status bar, save button and save of the dedicated runner pages.
+// Navigation buttons, status bar, save button and save of the runner pages.
 #include "RunnerFrame.h"
 
 #include "shell/Dialogs.h"
@@ -25,6 +25,30 @@ RunnerStatusBar makeRunnerStatusBar(QWidget* parent)
     layout->addWidget(s.middle, 1);
     layout->addWidget(s.right, 1);
     return s;
+}
+
+RunnerNavigation makeRunnerNavigation(QWidget* parent)
+{
+    RunnerNavigation n;
+    n.panel = new QWidget(parent);
+    n.panel->setObjectName(QStringLiteral("navigationPanel"));
+    auto* row = new QHBoxLayout(n.panel);
+    row->addStretch();
+    row->addStretch();
+    n.previous = n.addButton(QStringLiteral("上一题目"), QStringLiteral("RzBitBtn1"));
+    n.next = n.addButton(QStringLiteral("下一题目"), QStringLiteral("RzBitBtn2"));
+    n.score = n.addButton(QStringLiteral("统计"), QStringLiteral("RzBitBtn3"));
+    n.score->setToolTip(QStringLiteral("只有当测试题目全部做完后,才能实现统计!"));
+    return n;
+}
+
+QPushButton* RunnerNavigation::addButton(const QString& text, const QString& objectName) const
+{
+    auto* row = static_cast<QHBoxLayout*>(panel->layout());
+    auto* button = new QPushButton(text, panel);
+    button->setObjectName(objectName);
+    row->insertWidget(row->count() - 1, button); // before the trailing stretch
+    return button;
 }
 
 QPushButton* makeSaveButton(QWidget* parent)

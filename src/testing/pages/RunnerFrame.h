@@ -1,4 +1,4 @@
-// The pieces of the page frame that every dedicated runner page keeps: the three-pane status
+// The pieces of the page frame that the runner pages share: the navigation buttons, the three-pane status
 // bar, the "保存测试" button and its save.
 #pragma once
 
@@ -18,6 +18,18 @@ struct RunnerStatusBar {
     QLabel* right = nullptr;  // progress ("statusRight")
 };
 RunnerStatusBar makeRunnerStatusBar(QWidget* parent);
+
+// "上一题目" (RzBitBtn1), "下一题目" (RzBitBtn2) and "统计" (RzBitBtn3) centred in one panel
+// ("navigationPanel"); a page may add a button of its own with addButton.
+struct RunnerNavigation {
+    QWidget* panel = nullptr;
+    QPushButton* previous = nullptr;
+    QPushButton* next = nullptr;
+    QPushButton* score = nullptr;
+    // Adds a button after "统计", still centred.
+    QPushButton* addButton(const QString& text, const QString& objectName) const;
+};
+RunnerNavigation makeRunnerNavigation(QWidget* parent);
 
 // The "保存测试" button (RzShapeButton1), hidden.
 QPushButton* makeSaveButton(QWidget* parent);

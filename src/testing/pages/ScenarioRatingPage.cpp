@@ -1,5 +1,6 @@
 // The scenario-rating page.
 #include "ScenarioRatingPage.h"
+#include "RunnerFrame.h"
 #include "SavedProgressPrompts.h"
 
 #include "shell/Dialogs.h"
@@ -62,29 +63,16 @@ ScenarioRatingPage::ScenarioRatingPage(Database& bank, Database& info, QWidget* 
     connect(m_ratings, &QButtonGroup::idClicked, this, &ScenarioRatingPage::RzRadioGroup2Click);
     layout->addWidget(m_ratingGroup);
 
-    m_navigation = new QWidget(this);
-    m_navigation->setObjectName(QStringLiteral("navigationPanel"));
-    auto* nav = new QHBoxLayout(m_navigation);
-    auto addButton = [&](const QString& text, const char* name, void (ScenarioRatingPage::*handler)()) {
-        auto* button = new QPushButton(text, m_navigation);
-        button->setObjectName(QLatin1String(name));
-        connect(button, &QPushButton::clicked, this, handler);
-        nav->addWidget(button);
-        return button;
-    };
-    nav->addStretch();
-    addButton(QStringLiteral("上一题目"), "RzBitBtn1", &ScenarioRatingPage::RzBitBtn1Click);
-    addButton(QStringLiteral("下一题目"), "RzBitBtn2", &ScenarioRatingPage::RzBitBtn2Click);
-    addButton(QStringLiteral("统计"), "RzBitBtn3", &ScenarioRatingPage::RzBitBtn3Click)
-        ->setToolTip(QStringLiteral("只有当测试题目全部做完后,才能实现统计!"));
-    addButton(QStringLiteral("保存测试,下次继续"), "RzBitBtn4", &ScenarioRatingPage::RzBitBtn4Click);
-    nav->addStretch();
+    const RunnerNavigation navigation = makeRunnerNavigation(this);
+    m_navigation = navigation.panel;
+    connect(navigation.previous, &QPushButton::clicked, this, &ScenarioRatingPage::RzBitBtn1Click);
+    connect(navigation.next, &QPushButton::clicked, this, &ScenarioRatingPage::RzBitBtn2Click);
+    connect(navigation.score, &QPushButton::clicked, this, &ScenarioRatingPage::RzBitBtn3Click);
+    connect(navigation.addButton(QStringLiteral("保存测试,下次继续"), QStringLiteral("RzBitBtn4")), &QPushButton::clicked,
+            this, &ScenarioRatingPage::RzBitBtn4Click);
     layout->addWidget(m_navigation);
 
-    m_save = new QPushButton(QStringLiteral("保存测试"), this);
-    m_save->setObjectName(QStringLiteral("RzShapeButton1"));
-    m_save->setMinimumSize(140, 36);
-    m_save->hide();
+    m_save = makeSaveButton(this);
     connect(m_save, &QPushButton::clicked, this, &ScenarioRatingPage::RzShapeButton1Click);
     layout->addWidget(m_save, 0, Qt::AlignHCenter);
     layout->addStretch();
