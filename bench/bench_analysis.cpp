@@ -3,8 +3,8 @@
 //   bench_analysis --measure FILE | --measure-pg DATABASE --pg-port PORT
 //   bench_analysis --export FILE|DATABASE OUT [--pg-port PORT]
 // Generates the rows of bench_list_pages (100,000 results with 15 factor rows each unless told
-// otherwise; the local file through "bench_list_pages --generate", the network database with
-// the same statements on the server), then prints for each page statement its time through
+// otherwise; the local file through "bench_list_pages --generate", the network database as a
+// copy of that file, so that both engines give the same rows), then prints for each page statement its time through
 // the program and in the engine's own shell (sqlite3, psql; the shell's start-up, measured on
 // "select 1", is taken off) and their ratio, the time each page needs on top of its
 // statement, and the export of every result to .xlsx, CSV and .sav with the exporting
@@ -18,6 +18,7 @@
 #include "data/Database.h"
 #include "data/SqlScript.h"
 #include "shell/Dialogs.h"
+#include "support/BenchPostgres.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,25 +36,8 @@
 
 namespace {
 
-struct PgServer {
-    QString host = QStringLiteral("127.0.0.1");
-    int port = 0;
-    QString user = QStringLiteral("postgres");
-};
-
 const QString pgDatabaseName = QStringLiteral("bench_analysis");
 const QString benchTest = QStringLiteral("症状自评量表");
-
-ConnectionSettings pgSettings(const PgServer& server, const QString& database)
-{
-    ConnectionSettings s;
-    s.engine = Dialect::Engine::Postgres;
-    s.host = server.host;
-    s.port = server.port;
-    s.user = server.user;
-    s.database = database;
-    return s;
-}
 
 QString statusValue(const char* key)
 {
@@ -69,71 +53,6 @@ QString statusValue(const char* key)
 double ms(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e6;
-}
-
-// The rows of bench_list_pages's network generation, written on the server itself.
-bool generatePg(const PgServer& server, int results, int factors)
-{
-    {
-        Database admin;
-        if (!admin.open(pgSettings(server, QStringLiteral("postgres")))) {
-            std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(admin.lastError()));
-            return false;
-        }
-        try {
-            admin.run(QStringLiteral("drop database if exists %1").arg(pgDatabaseName));
-            admin.run(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(pgDatabaseName));
-        } catch (const DbError& e) {
-            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(pgDatabaseName), qPrintable(e.message()));
-            return false;
-        }
-    }
-    Database db;
-    if (!db.open(pgSettings(server, pgDatabaseName)))
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    const int subjects = 100000;
-    try {
-        for (const QString& statement : splitSqlScript(infoSchemaPostgres()))
-            if (!statement.startsWith(QLatin1String("CREATE DATABASE"), Qt::CaseInsensitive))
-                db.run(statement);
-        db.transaction([&] {
-            db.run(QStringLiteral(
-                       "insert into username (id,name,xb,csdate,tel,TESTGROU,address) "
-                       "select 'S' || lpad(i::text, 7, '0'), substr('张王李赵刘陈杨黄', i % 8 + 1, 1) || i, "
-                       "case when i % 2 = 1 then '男' else '女' end, "
-                       "date '1950-01-01' + ((i::bigint * 7919) % 25000)::integer, "
-                       "'1380000' || lpad((i % 10000)::text, 4, '0'), "
-                       "case i % 3 when 0 then '正常组' when 1 then '对照组' else '病人组' end, "
-                       "'某市某区某路' || (i % 500) || '号' from generate_series(1, %1) as i")
-                       .arg(subjects));
-            db.run(QStringLiteral(
-                       "insert into jg (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
-                       "select r, 'S' || lpad(s::text, 7, '0'), substr('张王李赵刘陈杨黄', s % 8 + 1, 1) || s, "
-                       "case r % 4 when 0 then '症状自评量表' when 1 then '焦虑自评量表' "
-                       "when 2 then '抑郁自评量表' else '气质量表' end, "
-                       "timestamp '2015-01-01' + (r / 40) * interval '1 day' + (8 + r % 10) * interval '1 hour' "
-                       "+ (r % 60) * interval '1 minute', 90 + r % 60, '总分在正常范围内。', 1.5, 5.0, 90 "
-                       "from (select r, 1 + ((r::bigint * 48271) % %2)::integer as s "
-                       "from generate_series(1, %1) as r) as t")
-                       .arg(results)
-                       .arg(subjects));
-            db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) "
-                                  "select 1 + f / %2, '因子' || (1 + f % %2), (1 + f % %2) * 3, "
-                                  "1.0 + (1 + f % %2) % 4 * 0.5, '该因子得分在正常范围。' "
-                                  "from generate_series(0, %1 - 1) as f")
-                       .arg(qint64(results) * factors)
-                       .arg(factors));
-        });
-        db.run(QStringLiteral("analyze"));
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "generation failed: %s\n", qPrintable(e.message()));
-        return false;
-    }
-    std::printf("generated %d results, %lld factor rows on PostgreSQL in %.1f s\n", results,
-                qint64(results) * factors, timer.elapsed() / 1000.0);
-    return true;
 }
 
 // The statement as the engine's shell receives it: the one parameter as a literal.
@@ -388,7 +307,7 @@ int main(int argc, char** argv)
         std::printf("postgres (skipped: give --pg-port or PSYDESK_BENCH_PG_PORT)\n");
         return status;
     }
-    if (!generatePg(server, results, factors))
+    if (!copyToPostgres(server, pgDatabaseName, file))
         return 1;
     const QStringList pgArgs{QStringLiteral("--pg-port"), QString::number(server.port), QStringLiteral("--pg-host"),
                              server.host, QStringLiteral("--pg-user"), server.user};
@@ -397,12 +316,6 @@ int main(int argc, char** argv)
         status |= runChild(QStringList{QStringLiteral("--export"), pgDatabaseName,
                                        dir.filePath(QStringLiteral("export-pg.") + QLatin1String(suffix))}
                            + pgArgs);
-    Database admin;
-    if (admin.open(pgSettings(server, QStringLiteral("postgres")))) {
-        try {
-            admin.run(QStringLiteral("drop database if exists %1").arg(pgDatabaseName));
-        } catch (const DbError&) {
-        }
-    }
+    dropPgDatabase(server, pgDatabaseName);
     return status;
 }

@@ -9,7 +9,7 @@
 // with 15 factor rows each unless told otherwise; in a temporary folder unless --keep names a
 // file), then measures in a fresh process so that the generation does not count towards the
 // peak memory. With a PostgreSQL port (--pg-port or PSYDESK_BENCH_PG_PORT, as scripts/bench.sh
-// passes it) the same rows are generated in a database bench_list_pages on that server and
+// passes it) the same rows are copied into a database bench_list_pages on that server and
 // measured the same way. Prints figures only.
 #include "data/Database.h"
 #include "data/LazyQueryModel.h"
@@ -19,6 +19,7 @@
 #include "reports/pages/ResultMaintenancePage.h"
 #include "shell/Dialogs.h"
 #include "subjects/pages/SubjectListPage.h"
+#include "support/BenchPostgres.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,105 +148,7 @@ bool generate(const QString& file, const Sizes& sizes) {
 }
 
 // A server for the network-mode figures.
-struct PgServer {
-    QString host = QStringLiteral("127.0.0.1");
-    int port = 0;
-    QString user = QStringLiteral("postgres");
-};
-
 const QString pgDatabaseName = QStringLiteral("bench_list_pages");
-
-ConnectionSettings pgSettings(const PgServer& server, const QString& database) {
-    ConnectionSettings settings;
-    settings.engine = Dialect::Engine::Postgres;
-    settings.host = server.host;
-    settings.port = server.port;
-    settings.user = server.user;
-    settings.database = database;
-    return settings;
-}
-
-// A fresh database with the information schema, filled on the server itself: the same rows as
-// generate() writes, since 1.6 million single inserts over the network would take minutes.
-std::optional<ConnectionSettings> generatePg(const PgServer& server, const Sizes& sizes) {
-    {
-        Database admin;
-        if (!admin.open(pgSettings(server, QStringLiteral("postgres")))) {
-            std::fprintf(stderr, "PostgreSQL on %s:%d: %s\n", qPrintable(server.host), server.port,
-                         qPrintable(admin.lastError()));
-            return std::nullopt;
-        }
-        try {
-            admin.run(QStringLiteral("drop database if exists %1").arg(pgDatabaseName));
-            admin.run(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(pgDatabaseName));
-        } catch (const DbError& e) {
-            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(pgDatabaseName), qPrintable(e.message()));
-            return std::nullopt;
-        }
-    }
-    const ConnectionSettings settings = pgSettings(server, pgDatabaseName);
-    Database db;
-    if (!db.open(settings)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(pgDatabaseName), qPrintable(db.lastError()));
-        return std::nullopt;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    const QString subjects = QString::number(qMax(1, sizes.subjects));
-    try {
-        for (const QString& statement : splitSqlScript(infoSchemaPostgres())) {
-            if (!statement.startsWith(QLatin1String("CREATE DATABASE"), Qt::CaseInsensitive))
-                db.run(statement);
-        }
-        db.transaction([&] {
-            // QString::arg replaces only "%" followed by a digit; "i % 8" stays as written.
-            db.run(QStringLiteral(
-                       "insert into username (id,name,xb,csdate,tel,TESTGROU,address) "
-                       "select 'S' || lpad(i::text, 7, '0'), substr('张王李赵刘陈杨黄', i % 8 + 1, 1) || i, "
-                       "case when i % 2 = 1 then '男' else '女' end, "
-                       "date '1950-01-01' + ((i::bigint * 7919) % 25000)::integer, "
-                       "'1380000' || lpad((i % 10000)::text, 4, '0'), "
-                       "case i % 3 when 0 then '正常组' when 1 then '对照组' else '病人组' end, "
-                       "'某市某区某路' || (i % 500) || '号' from generate_series(1, %1) as i")
-                       .arg(sizes.subjects));
-            db.run(QStringLiteral(
-                       "insert into jg (id,userid,username,hmna,timeing,sumcount,type,avgcount,maxavgcount,tmc) "
-                       "select r, 'S' || lpad(s::text, 7, '0'), substr('张王李赵刘陈杨黄', s % 8 + 1, 1) || s, "
-                       "case r % 4 when 0 then '症状自评量表' when 1 then '焦虑自评量表' "
-                       "when 2 then '抑郁自评量表' else '气质量表' end, "
-                       "timestamp '2015-01-01' + (r / 40) * interval '1 day' + (8 + r % 10) * interval '1 hour' "
-                       "+ (r % 60) * interval '1 minute', 90 + r % 60, '总分在正常范围内。', 1.5, 5.0, 90 "
-                       "from (select r, 1 + ((r::bigint * 48271) % %2)::integer as s "
-                       "from generate_series(1, %1) as r) as t")
-                       .arg(sizes.results)
-                       .arg(subjects));
-            db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount,avgcount,type) "
-                                  "select 1 + f / %2, '因子' || (1 + f % %2), (1 + f % %2) * 3, "
-                                  "1.0 + (1 + f % %2) % 4 * 0.5, '该因子得分在正常范围。' "
-                                  "from generate_series(0, %1 - 1) as f")
-                       .arg(qint64(sizes.results) * sizes.factors)
-                       .arg(qMax(1, sizes.factors)));
-        });
-        db.run(QStringLiteral("analyze"));
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "generation failed: %s\n", qPrintable(e.message()));
-        return std::nullopt;
-    }
-    std::printf("generated %d subjects, %d results, %lld factor rows on %s:%d in %.1f s\n", sizes.subjects,
-                sizes.results, qint64(sizes.results) * sizes.factors, qPrintable(server.host), server.port,
-                timer.elapsed() / 1000.0);
-    return settings;
-}
-
-void dropPgDatabase(const PgServer& server) {
-    Database admin;
-    if (admin.open(pgSettings(server, QStringLiteral("postgres")))) {
-        try {
-            admin.run(QStringLiteral("drop database if exists %1").arg(pgDatabaseName));
-        } catch (const DbError&) {
-        }
-    }
-}
 
 double ms(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;
@@ -399,24 +302,21 @@ int main(int argc, char** argv) {
     if (!generateFile.isEmpty())
         return generate(generateFile, sizes) ? 0 : 1;
 
-    int status = 0;
-    {
-        QTemporaryDir dir;
-        const QString file = keepFile.isEmpty() ? dir.filePath(QStringLiteral("vuvurIDIROV.db")) : keepFile;
-        if (!generate(file, sizes))
-            return 1;
-        status = measureInChild({QStringLiteral("--measure"), file});
-    }
+    QTemporaryDir dir;
+    const QString file = keepFile.isEmpty() ? dir.filePath(QStringLiteral("vuvurIDIROV.db")) : keepFile;
+    if (!generate(file, sizes))
+        return 1;
+    const int status = measureInChild({QStringLiteral("--measure"), file});
     if (server.port <= 0) {
         std::printf("postgres (skipped: give --pg-port or PSYDESK_BENCH_PG_PORT)\n");
         return status;
     }
-    if (!generatePg(server, sizes))
+    if (!copyToPostgres(server, pgDatabaseName, file))
         return 1;
     const int pgStatus =
         measureInChild({QStringLiteral("--measure-pg"), pgDatabaseName, QStringLiteral("--pg-port"),
                         QString::number(server.port), QStringLiteral("--pg-host"), server.host,
                         QStringLiteral("--pg-user"), server.user});
-    dropPgDatabase(server);
+    dropPgDatabase(server, pgDatabaseName);
     return status != 0 ? status : pgStatus;
 }

@@ -8,28 +8,21 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
 namespace {
 
-struct FactorKey {
-    QString test;
-    QString factor;
-    bool operator==(const FactorKey& o) const { return test == o.test && factor == o.factor; }
-};
-
-size_t qHash(const FactorKey& k, size_t seed = 0)
-{
-    return ::qHash(k.test, seed) ^ ::qHash(k.factor, seed + 1);
-}
-
 // One result of a page with its factor scores and item scores.
 struct Row {
     QVariantList fixed;
-    QHash<int, double> factors; // column index → score
+    std::vector<std::pair<int, double>> factors; // column (while reading: factor key) and score
     std::map<int, double> items;
 };
 
@@ -168,10 +161,10 @@ public:
     bool row(const Row& row) override
     {
         QVariantList cells = row.fixed;
-        for (int i = 0; i < m_factorCount; ++i) {
-            const auto it = row.factors.constFind(i);
-            cells << (it == row.factors.constEnd() ? QVariant() : QVariant(*it));
-        }
+        const qsizetype fixed = cells.size();
+        cells.resize(fixed + m_factorCount);
+        for (const auto& [column, score] : row.factors)
+            cells[fixed + column] = score;
         return m_file.addRow(cells);
     }
     bool wantsItemPass() const override { return m_items; }
@@ -236,10 +229,10 @@ public:
     bool row(const Row& row) override
     {
         QVariantList values = row.fixed;
-        for (int i = 0; i < m_factorCount; ++i) {
-            const auto it = row.factors.constFind(i);
-            values << (it == row.factors.constEnd() ? QVariant() : QVariant(*it));
-        }
+        const qsizetype fixed = values.size();
+        values.resize(fixed + m_factorCount);
+        for (const auto& [column, score] : row.factors)
+            values[fixed + column] = score;
         for (const int n : std::as_const(m_itemNumbers)) {
             const auto it = row.items.find(n);
             values << (it == row.items.end() ? QVariant() : QVariant(it->second));
@@ -260,6 +253,244 @@ private:
 
 } // namespace
 
+namespace {
+
+// The results as read, kept in a temporary file until the factor columns are all known: the
+// factor columns come from the stored factor rows themselves, so the file's headings can only
+// be written once every result has been read. One read of the database instead of a scan of
+// every factor row first, and memory stays small however many results there are.
+class SpillFile {
+public:
+    bool open() { return m_file.open(); }
+    QString errorString() const { return m_file.errorString(); }
+
+    // One page of results as one block: its length, then its rows.
+    bool write(const std::vector<Row>& rows)
+    {
+        m_block.clear();
+        put(quint32(rows.size()));
+        for (const Row& row : rows) {
+            for (const QVariant& v : row.fixed)
+                putCell(v);
+            put(quint32(row.factors.size()));
+            for (const auto& [key, score] : row.factors) {
+                put(qint32(key));
+                put(score);
+            }
+            put(quint32(row.items.size()));
+            for (const auto& [number, score] : row.items) {
+                put(qint32(number));
+                put(score);
+            }
+        }
+        const quint64 size = quint64(m_block.size());
+        return m_file.write(reinterpret_cast<const char*>(&size), sizeof size) == qint64(sizeof size)
+               && m_file.write(m_block) == m_block.size();
+    }
+    // Back to the first block once all are written.
+    bool rewind() { return m_file.flush() && m_file.seek(0); }
+    // The rows of the next block; false at a damaged block (an empty list at the end).
+    bool read(std::vector<Row>* rows, int fixedCount)
+    {
+        rows->clear();
+        quint64 size = 0;
+        const qint64 got = m_file.read(reinterpret_cast<char*>(&size), sizeof size);
+        if (got == 0)
+            return true;
+        if (got != qint64(sizeof size) || size > quint64(std::numeric_limits<int>::max()))
+            return false;
+        m_block = m_file.read(qint64(size));
+        if (quint64(m_block.size()) != size)
+            return false;
+        m_at = m_block.constData();
+        m_end = m_at + m_block.size();
+        m_ok = true;
+        const quint32 count = get<quint32>();
+        for (quint32 r = 0; r < count && m_ok; ++r) {
+            Row row;
+            row.fixed.reserve(fixedCount);
+            for (int i = 0; i < fixedCount; ++i)
+                row.fixed << getCell();
+            const quint32 factors = get<quint32>();
+            for (quint32 i = 0; i < factors && m_ok; ++i) {
+                const qint32 key = get<qint32>();
+                row.factors.emplace_back(key, get<double>());
+            }
+            const quint32 items = get<quint32>();
+            for (quint32 i = 0; i < items && m_ok; ++i) {
+                const qint32 number = get<qint32>();
+                row.items[number] = get<double>();
+            }
+            rows->push_back(std::move(row));
+        }
+        return m_ok && m_at == m_end;
+    }
+
+private:
+    enum Tag : quint8 { Null, Integer, Number, Text, Date, DateTime };
+
+    template<typename T>
+    void put(T value)
+    {
+        m_block.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    template<typename T>
+    T get()
+    {
+        T value{};
+        if (m_end - m_at < qsizetype(sizeof value)) {
+            m_ok = false;
+            return value;
+        }
+        std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    void putCell(const QVariant& v)
+    {
+        if (v.isNull()) {
+            put(quint8(Null));
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            put(quint8(Integer));
+            put(qint64(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+            put(quint8(Number));
+            put(v.toDouble());
+            break;
+        case QMetaType::QDate:
+            put(quint8(Date));
+            put(qint64(v.toDate().toJulianDay()));
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime moment = v.toDateTime();
+            put(quint8(DateTime));
+            put(qint64(moment.date().toJulianDay()));
+            put(qint32(moment.time().msecsSinceStartOfDay()));
+            break;
+        }
+        default: {
+            const QString text = v.toString();
+            put(quint8(Text));
+            put(quint32(text.size()));
+            m_block.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+        }
+        }
+    }
+    QVariant getCell()
+    {
+        switch (get<quint8>()) {
+        case Integer:
+            return int(get<qint64>());
+        case Number:
+            return get<double>();
+        case Date:
+            return QDate::fromJulianDay(get<qint64>());
+        case DateTime: {
+            const QDate day = QDate::fromJulianDay(get<qint64>());
+            return QDateTime(day, QTime::fromMSecsSinceStartOfDay(get<qint32>()), Qt::UTC);
+        }
+        case Text: {
+            const qsizetype length = get<quint32>();
+            if (!m_ok || (m_end - m_at) / qsizetype(sizeof(QChar)) < length) {
+                m_ok = false;
+                return {};
+            }
+            QString text(reinterpret_cast<const QChar*>(m_at), length);
+            m_at += length * qsizetype(sizeof(QChar));
+            return text;
+        }
+        default:
+            return {};
+        }
+    }
+
+    QTemporaryFile m_file;
+    QByteArray m_block;
+    const char* m_at = nullptr;
+    const char* m_end = nullptr;
+    bool m_ok = true;
+};
+
+// The factor columns met while reading: per test, each factor name once, with the id of its
+// first stored row; the columns go by test name and, within a test, in the order the factors
+// were stored.
+class FactorColumns {
+public:
+    // The factors of one test. Results of a test store their factors in the same order, so the
+    // factor at a position is looked for where the result before had it first.
+    struct OfTest {
+        QHash<QString, int> byName;
+        std::vector<int> byPosition;
+    };
+    OfTest& ofTest(const QString& test) { return m_byTest[test]; }
+
+    // The key of the factor at the given position of a result, new keys numbered as they are met.
+    int key(OfTest& ofTest, size_t position, const QString& test, const QString& factor, qlonglong rowId)
+    {
+        int key = -1;
+        if (position < ofTest.byPosition.size() && m_entries[size_t(ofTest.byPosition[position])].factor == factor) {
+            key = ofTest.byPosition[position];
+        } else if (const auto it = ofTest.byName.constFind(factor); it != ofTest.byName.constEnd()) {
+            key = *it;
+        } else {
+            key = int(m_entries.size());
+            m_entries.push_back({test, factor, rowId});
+            ofTest.byName.insert(factor, key);
+        }
+        if (position >= ofTest.byPosition.size())
+            ofTest.byPosition.resize(position + 1);
+        ofTest.byPosition[position] = key;
+        Entry& e = m_entries[size_t(key)];
+        e.first = std::min(e.first, rowId);
+        return key;
+    }
+
+    // Orders the columns; afterwards column(key) is the column of a key.
+    void settle()
+    {
+        std::vector<int> order(m_entries.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Entry& x = m_entries[size_t(a)];
+            const Entry& y = m_entries[size_t(b)];
+            return x.test != y.test ? x.test < y.test : x.first < y.first;
+        });
+        m_column.assign(order.size(), 0);
+        m_order = order;
+        for (size_t c = 0; c < order.size(); ++c)
+            m_column[size_t(order[c])] = int(c);
+    }
+    int column(int key) const { return m_column[size_t(key)]; }
+    QStringList captions(bool oneTest) const
+    {
+        QStringList out;
+        for (const int key : m_order) {
+            const Entry& e = m_entries[size_t(key)];
+            out << (oneTest ? e.factor : e.test + QLatin1Char('/') + e.factor);
+        }
+        return out;
+    }
+
+private:
+    struct Entry {
+        QString test;
+        QString factor;
+        qlonglong first;
+    };
+    std::vector<Entry> m_entries;
+    QHash<QString, OfTest> m_byTest;
+    std::vector<int> m_column;
+    std::vector<int> m_order;
+};
+
+} // namespace
+
 ResultExport::Outcome ResultExport::write(const QString& path, const ExportRequest& request, const Progress& progress)
 {
     Outcome out;
@@ -271,53 +502,12 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
     const Dialect& dialect = m_db.dialect();
     const QString where = whereClause(request);
     const QVariantList args = params(request);
+    const int fixedCount = int(fixedCaptions().size());
     std::unique_ptr<Sink> sink;
     try {
-        // How many, and the longest texts (a .sav declares its text widths up front).
-        QSqlQuery sizes = m_db.run(
-            QStringLiteral("select count(*), max(length(jg.userid)), max(length(coalesce(username.name, jg.username))),"
-                           " max(length(username.xb)), max(length(username.testgrou)), max(length(jg.hmna)),"
-                           " max(length(jg.type))")
-                + filterSql + where,
-            args);
-        sizes.next();
-        const int total = sizes.value(0).toInt();
+        const int total = m_db.scalar(QStringLiteral("select count(*)") + filterSql + where, args).toInt();
         if (total == 0)
             return out;
-        // Widths by fixed column position; numbers and dates need none.
-        QList<int> widths(fixedCaptions().size(), 0);
-        widths[1] = sizes.value(1).toInt();
-        widths[2] = sizes.value(2).toInt();
-        widths[3] = sizes.value(3).toInt();
-        widths[5] = sizes.value(4).toInt();
-        widths[6] = sizes.value(5).toInt();
-        widths[10] = sizes.value(6).toInt();
-
-        // The factor columns: per test, in the order the factors were stored.
-        struct FactorColumn {
-            FactorKey key;
-            qlonglong first;
-        };
-        std::vector<FactorColumn> factorColumns;
-        {
-            QSqlQuery q = m_db.run(QStringLiteral("select jg.hmna, jgmx.hmna, min(jgmx.id)")
-                                       + QStringLiteral(" from jg inner join jgmx on jg.id=jgmx.jgid left join username"
-                                                        " on jg.userid=username.id")
-                                       + where + QStringLiteral(" group by jg.hmna, jgmx.hmna"),
-                                   args);
-            while (q.next())
-                factorColumns.push_back({{q.value(0).toString(), q.value(1).toString()}, q.value(2).toLongLong()});
-        }
-        std::sort(factorColumns.begin(), factorColumns.end(), [](const FactorColumn& a, const FactorColumn& b) {
-            return a.key.test != b.key.test ? a.key.test < b.key.test : a.first < b.first;
-        });
-        QHash<FactorKey, int> factorIndex;
-        QStringList factorCaptions;
-        const bool oneTest = !request.testName.isEmpty();
-        for (const FactorColumn& c : factorColumns) {
-            factorIndex.insert(c.key, int(factorCaptions.size()));
-            factorCaptions << (oneTest ? c.key.factor : c.key.test + QLatin1Char('/') + c.key.factor);
-        }
         QList<int> itemNumbers;
         if (request.items) {
             QSqlQuery q = m_db.run(QStringLiteral("select distinct jgmxx.topid")
@@ -333,107 +523,190 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
             std::sort(itemNumbers.begin(), itemNumbers.end());
         }
 
-        if (format == Format::Sav)
-            sink = std::make_unique<SavSink>(path, widths);
-        else
-            sink = std::make_unique<SpreadsheetSink>(
-                path, format == Format::Csv ? SpreadsheetFile::Format::Csv : SpreadsheetFile::Format::Xlsx,
-                request.items);
-        if (!sink->begin(factorCaptions, itemNumbers, total)) {
-            out.error = sink->error();
-            return out;
-        }
-
         const QString pageSql = dialect.pageStatement(resultSql(request), QStringLiteral("id"), Qt::AscendingOrder,
                                                       true, pageSize);
         const QString firstPageSql = dialect.pageStatement(resultSql(request), QStringLiteral("id"),
                                                            Qt::AscendingOrder, false, pageSize);
-        // One pass over the results; a second one for the item sheet of a workbook or CSV.
-        const auto pass = [&](bool itemSheet) -> bool {
-            const bool withFactors = !itemSheet;
-            const bool withItems = request.items && (itemSheet || format == Format::Sav);
+        FactorColumns factors;
+        // Reads every matching result page by page, in id order, and hands each page over.
+        const auto readResults = [&](bool withFactors, bool withItems,
+                                     const std::function<bool(std::vector<Row>&)>& page) -> bool {
             QVariant after;
-            int done = 0;
             for (;;) {
                 QVariantList pageArgs = args;
                 if (after.isValid())
                     pageArgs << after;
                 std::vector<Row> rows;
-                QHash<int, size_t> byId;
+                std::vector<int> ids;
                 {
                     QSqlQuery q = m_db.run(after.isValid() ? pageSql : firstPageSql, pageArgs);
                     while (q.next()) {
                         Row row;
-                        row.fixed = {q.value(0).toInt(),
+                        const int id = q.value(0).toInt();
+                        row.fixed = {id,
                                      q.value(1),
                                      q.value(2),
                                      q.value(3),
                                      q.value(4).isNull() ? QVariant() : QVariant(variantToDate(q.value(4))),
                                      q.value(5),
                                      q.value(6),
-                                     q.value(7).isNull() ? QVariant() : QVariant(variantToDateTime(q.value(7))),
+                                     q.value(7).isNull() ? QVariant() : QVariant(variantToDateTime(q.value(7), Qt::UTC)),
                                      numberOrNull(q.value(8)),
                                      numberOrNull(q.value(9)),
                                      q.value(10)};
-                        byId.insert(q.value(0).toInt(), rows.size());
+                        ids.push_back(id);
                         rows.push_back(std::move(row));
                     }
                 }
                 if (rows.empty())
                     return true;
-                const int first = rows.front().fixed.at(0).toInt();
-                const int last = rows.back().fixed.at(0).toInt();
+                const int first = ids.front();
+                const int last = ids.back();
+                // Both statements go by result id: one cursor walks the page beside them.
                 if (withFactors) {
-                    QSqlQuery q = m_db.run(QStringLiteral("select jgid, hmna, sumcount from jgmx where jgid>=:a and"
+                    QSqlQuery q = m_db.run(QStringLiteral("select jgid, hmna, sumcount, id from jgmx where jgid>=:a and"
                                                           " jgid<=:b order by jgid, id"),
                                            {first, last});
+                    size_t at = 0;
+                    FactorColumns::OfTest* ofTest = nullptr;
+                    QString test;
                     while (q.next()) {
-                        const auto it = byId.constFind(q.value(0).toInt());
-                        if (it == byId.constEnd() || q.value(2).isNull())
+                        const int jgid = q.value(0).toInt();
+                        if (at < ids.size() && ids[at] < jgid) {
+                            while (at < ids.size() && ids[at] < jgid)
+                                ++at;
+                            ofTest = nullptr;
+                        }
+                        if (at == ids.size())
+                            break;
+                        if (ids[at] != jgid || q.value(2).isNull())
                             continue;
-                        Row& row = rows[*it];
-                        const int column =
-                            factorIndex.value({row.fixed.at(6).toString(), q.value(1).toString()}, -1);
-                        if (column >= 0)
-                            row.factors.insert(column, q.value(2).toDouble());
+                        Row& row = rows[at];
+                        if (!ofTest) {
+                            test = row.fixed.at(6).toString();
+                            ofTest = &factors.ofTest(test);
+                        }
+                        const int key = factors.key(*ofTest, row.factors.size(), test, q.value(1).toString(),
+                                                    q.value(3).toLongLong());
+                        row.factors.emplace_back(key, q.value(2).toDouble());
                     }
                 }
                 if (withItems) {
                     QSqlQuery q = m_db.run(QStringLiteral("select jgid, topid, sorc from jgmxx where jgid>=:a and"
                                                           " jgid<=:b order by jgid, id"),
                                            {first, last});
+                    size_t at = 0;
                     while (q.next()) {
-                        const auto it = byId.constFind(q.value(0).toInt());
-                        if (it == byId.constEnd() || q.value(2).isNull())
+                        const int jgid = q.value(0).toInt();
+                        while (at < ids.size() && ids[at] < jgid)
+                            ++at;
+                        if (at == ids.size())
+                            break;
+                        if (ids[at] != jgid || q.value(2).isNull())
                             continue;
                         if (const int n = itemNumber(q.value(1).toString()); n > 0)
-                            rows[*it].items[n] = q.value(2).toDouble();
+                            rows[at].items[n] = q.value(2).toDouble();
                     }
                 }
-                for (const Row& row : rows)
-                    if (!(itemSheet ? sink->itemRow(row) : sink->row(row)))
-                        return false;
-                done += int(rows.size());
-                if (progress && !progress(itemSheet ? total : done, total)) {
-                    out.error = QStringLiteral("导出已取消。");
+                if (!page(rows))
                     return false;
-                }
                 after = last;
                 if (int(rows.size()) < pageSize)
                     return true;
             }
         };
-        if (!pass(false) || (sink->wantsItemPass() && (!sink->beginItems() || !pass(true)))) {
-            if (out.error.isEmpty())
-                out.error = sink->error();
+        // Reading and writing count as one half of the work each.
+        const auto report = [&](int doneHalves) {
+            if (progress && !progress(doneHalves / 2, total)) {
+                out.error = QStringLiteral("导出已取消。");
+                return false;
+            }
+            return true;
+        };
+
+        // First the results with their factor scores (and, for SPSS, their item scores) into
+        // the temporary file, the text widths and the factor columns noted on the way.
+        SpillFile spill;
+        if (!spill.open()) {
+            out.error = QStringLiteral("无法建立导出用的临时文件：%1").arg(spill.errorString());
             return out;
+        }
+        QList<int> widths(fixedCount, 0);
+        const QList<int> textColumns{1, 2, 3, 5, 6, 10};
+        int read = 0;
+        const bool itemsInRow = request.items && format == Format::Sav;
+        const bool readAll = readResults(true, itemsInRow, [&](std::vector<Row>& rows) {
+            for (const Row& row : rows)
+                for (const int c : textColumns)
+                    widths[c] = std::max(widths[c], int(row.fixed.at(c).toString().size()));
+            if (!spill.write(rows)) {
+                out.error = QStringLiteral("写入导出用的临时文件失败：%1").arg(spill.errorString());
+                return false;
+            }
+            read += int(rows.size());
+            return report(read);
+        });
+        if (!readAll)
+            return out;
+        factors.settle();
+
+        if (format == Format::Sav)
+            sink = std::make_unique<SavSink>(path, widths);
+        else
+            sink = std::make_unique<SpreadsheetSink>(
+                path, format == Format::Csv ? SpreadsheetFile::Format::Csv : SpreadsheetFile::Format::Xlsx,
+                request.items);
+        if (!spill.rewind()) {
+            out.error = QStringLiteral("写入导出用的临时文件失败：%1").arg(spill.errorString());
+            return out;
+        }
+        // The results may have changed between the count and the read: the rows read count.
+        if (!sink->begin(factors.captions(!request.testName.isEmpty()), itemNumbers, read)) {
+            out.error = sink->error();
+            return out;
+        }
+        std::vector<Row> rows;
+        for (int written = 0; written < read;) {
+            if (!spill.read(&rows, fixedCount) || rows.empty()) {
+                out.error = QStringLiteral("读取导出用的临时文件失败。");
+                return out;
+            }
+            for (Row& row : rows) {
+                for (auto& [key, score] : row.factors)
+                    key = factors.column(key);
+                if (!sink->row(row)) {
+                    out.error = sink->error();
+                    return out;
+                }
+            }
+            written += int(rows.size());
+            if (written < read && !report(read + written))
+                return out;
+        }
+        if (!report(2 * read))
+            return out;
+        if (sink->wantsItemPass()) {
+            if (!sink->beginItems()) {
+                out.error = sink->error();
+                return out;
+            }
+            const bool itemsDone = readResults(false, true, [&](std::vector<Row>& rows) {
+                for (const Row& r : rows)
+                    if (!sink->itemRow(r))
+                        return false;
+                return true;
+            });
+            if (!itemsDone) {
+                out.error = sink->error();
+                return out;
+            }
         }
         if (!sink->finish()) {
             out.error = sink->error();
             return out;
         }
         out.written = true;
-        out.results = total;
+        out.results = read;
         out.files = sink->files();
     } catch (const DbError& e) {
         out.error = QStringLiteral("读取测试结果失败：%1").arg(e.message());

@@ -46,8 +46,9 @@ public:
         QString error;       // Chinese; empty when written or when nothing matched
         QStringList files;   // every file written (CSV item scores go to a file beside)
     };
-    // Progress: results written so far of the total; return false to cancel (nothing is then
-    // written). Throws nothing: database errors come back in Outcome::error.
+    // Progress: how far the export is, in results of the total (reading the results and
+    // writing them count half each); return false to cancel (nothing is then written). Throws
+    // nothing: database errors come back in Outcome::error.
     using Progress = std::function<bool(int done, int total)>;
     Outcome write(const QString& path, const ExportRequest& request, const Progress& progress = {});
 

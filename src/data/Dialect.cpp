@@ -276,27 +276,64 @@ QString Dialect::connectOptions(int connectTimeoutSeconds) const
         .arg(qMax(2, connectTimeoutSeconds));
 }
 
-QDateTime variantToDateTime(const QVariant& value)
+namespace {
+
+// The date and the time of day of a stored moment, without a detour through a time zone.
+// SQLite keeps moments as text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss[.zzz]]", with a space or a
+// "T"); the server's driver hands them over as values.
+bool storedMoment(const QVariant& value, QDate* date, QTime* time)
 {
     if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    const QString text = value.toString().trimmed();
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        *date = moment.date();
+        *time = moment.time();
+        return moment.isValid();
     }
-    QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return iso;
+    case QMetaType::QDate:
+        *date = value.toDate();
+        *time = QTime(0, 0);
+        return date->isValid();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    // The ISO readers of QDate and QTime: the fixed layout costs no format parsing.
+    *date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+    if (date->isValid() && text.size() == 10) {
+        *time = QTime(0, 0);
+        return true;
+    }
+    if (date->isValid() && (text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
+        *time = QTime::fromString(QStringView(text).mid(11), Qt::ISODateWithMs);
+        if (time->isValid())
+            return true;
+    }
+    // Anything else ISO 8601 allows (a zone suffix, say): its wall clock as written.
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+    *date = iso.date();
+    *time = iso.time();
+    return iso.isValid();
+}
+
+} // namespace
+
+QDateTime variantToDateTime(const QVariant& value, Qt::TimeSpec spec)
+{
+    QDate date;
+    QTime time;
+    if (!storedMoment(value, &date, &time))
+        return {};
+    return QDateTime(date, time, spec);
 }
 
 QDate variantToDate(const QVariant& value)
 {
-    return variantToDateTime(value).date();
+    QDate date;
+    QTime time;
+    return storedMoment(value, &date, &time) ? date : QDate();
 }
 
 QStringList joinColumnNames(const Dialect& dialect, const QStringList& qualifiedColumns)

@@ -103,6 +103,8 @@ private:
     Engine m_engine;
 };
 
-// Reads a date or date-time column whichever way the engine returned it.
-QDateTime variantToDateTime(const QVariant& value);
+// Reads a date or date-time column whichever way the engine returned it. Stored moments carry
+// no zone: they are read as wall-clock times of the given spec. Qt::UTC keeps the wall clock
+// exactly and needs no time-zone lookup (for moments that are only written out again).
+QDateTime variantToDateTime(const QVariant& value, Qt::TimeSpec spec = Qt::LocalTime);
 QDate variantToDate(const QVariant& value);

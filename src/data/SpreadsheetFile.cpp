@@ -11,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,38 +45,89 @@ bool isNumber(const QVariant& value)
     }
 }
 
-// Number to text as the program shows numbers: up to 15 significant digits, no trailing zeros.
-QString numberText(double value)
+// Number to text as the program shows numbers: up to 15 significant digits, no trailing zeros,
+// the same text as QString::number(value, 'g', 15). Written into buffer (at least 32 bytes);
+// returns its length, or -1 when only Qt's conversion gives the same text.
+int numberChars(double value, char* buffer)
 {
     if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return QStringLiteral("0"); // no "-0"
-    return QString::number(value, 'g', 15);
+        return 0;
+    if (value == 0) {
+        buffer[0] = '0'; // no "-0"
+        return 1;
+    }
+    // A value whose shortest form has at most 15 significant digits has exactly one 15-digit
+    // form, so the standard library's exact rounding and Qt's agree; only the rest goes to Qt.
+    const int size = 32;
+    auto end = std::to_chars(buffer, buffer + size, value, std::chars_format::scientific).ptr;
+    int digits = 0;
+    for (const char* p = buffer; p != end && *p != 'e'; ++p)
+        digits += *p >= '0' && *p <= '9';
+    if (digits > 15)
+        return -1;
+    return int(std::to_chars(buffer, buffer + size, value, std::chars_format::general, 15).ptr - buffer);
+}
+
+void appendNumber(QString& out, double value)
+{
+    char buffer[32];
+    const int n = numberChars(value, buffer);
+    if (n < 0)
+        out += QString::number(value, 'g', 15);
+    else
+        out += QLatin1StringView(buffer, n);
+}
+
+// "yyyy-MM-dd", and " HH:mm" or " HH:mm:ss" after it for a moment.
+void appendDateTime(QString& out, const QVariant& value)
+{
+    const bool dateOnly = value.typeId() == QMetaType::QDate;
+    const QDateTime moment = dateOnly ? QDateTime() : value.toDateTime();
+    const QDate day = dateOnly ? value.toDate() : moment.date();
+    if (!day.isValid())
+        return;
+    if (day.year() < 1 || day.year() > 9999) {
+        out += day.toString(QStringLiteral("yyyy-MM-dd"));
+    } else {
+        char text[20];
+        const QTime t = moment.time();
+        const int n = dateOnly            ? std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day())
+                      : t.second() == 0 ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", day.year(),
+                                                        day.month(), day.day(), t.hour(), t.minute())
+                                        : std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(),
+                                                        day.month(), day.day(), t.hour(), t.minute(), t.second());
+        out += QLatin1StringView(text, n);
+        return;
+    }
+    if (!dateOnly) {
+        const QString time = moment.time().toString(Qt::ISODate); // HH:mm:ss
+        out += QLatin1Char(' ') + (moment.time().second() ? time : time.left(5));
+    }
 }
 
 QString dateTimeText(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QDateTime moment = value.toDateTime();
-    return moment.toString(moment.time().second() ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                  : QStringLiteral("yyyy-MM-dd HH:mm"));
+    QString text;
+    appendDateTime(text, value);
+    return text;
 }
 
-QString csvField(const QString& text)
+void appendCsvField(QString& out, const QString& text)
 {
     // Quoted when the text holds a separator, a quote, a line break or edge blanks that a
     // reader would otherwise trim.
-    bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-                 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
-        quote = true;
-    if (!quote)
-        return text;
+    bool quote = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    for (qsizetype i = 0; i < text.size() && !quote; ++i) {
+        const char16_t c = text.at(i).unicode();
+        quote = c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    }
+    if (!quote) {
+        out += text;
+        return;
+    }
     QString escaped = text;
     escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    out += QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 QString cleanSheetName(const QString& name)
@@ -372,11 +424,13 @@ bool SpreadsheetFile::addRow(const QVariantList& cells)
             if (v.isNull() || !v.isValid())
                 continue;
             if (isNumber(v))
-                line += numberText(v.toDouble());
+                appendNumber(line, v.toDouble());
             else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                line += dateTimeText(v);
+                appendDateTime(line, v);
+            else if (v.typeId() == QMetaType::QString)
+                appendCsvField(line, *static_cast<const QString*>(v.constData()));
             else
-                line += csvField(v.toString());
+                appendCsvField(line, v.toString());
         }
         line += QLatin1String("\r\n");
         d.csvBuffer += line.toUtf8();

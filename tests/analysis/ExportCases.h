@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace ExportCases {
 
 // Item rows for the first two results of the statistics fixture.
@@ -144,7 +146,8 @@ inline void nothingMatchedWritesNothing(Database& db)
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Results spread over several pages keep their factor scores.
+// Results spread over several pages keep their factor scores; a factor first met on the last
+// page still gets its column; a cancelled export, while reading or while writing, leaves no file.
 inline void manyPages(Database& db)
 {
     db.begin();
@@ -164,10 +167,20 @@ inline void manyPages(Database& db)
                     ++n;
                     return true;
                 });
+    const int lastId = 100 + ResultExport::pageSize * 2 + 9;
+    db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:a,:b,:c)"),
+           {lastId, QStringLiteral("新因子"), 7.0});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("many.csv"));
     ExportRequest request;
     request.testName = QStringLiteral("批量量表");
+    for (const int cancelAt : {2, 5}) {
+        int calls = 0;
+        const auto cancelled = ResultExport(db).write(path, request, [&](int, int) { return ++calls < cancelAt; });
+        QVERIFY(!cancelled.written);
+        QCOMPARE(cancelled.error, QStringLiteral("导出已取消。"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
     QList<int> progress;
     const auto outcome = ResultExport(db).write(path, request, [&](int done, int) {
         progress << done;
@@ -176,14 +189,20 @@ inline void manyPages(Database& db)
     db.rollback();
     QVERIFY2(outcome.written, qPrintable(outcome.error));
     QCOMPARE(outcome.results, ResultExport::pageSize * 2 + 10);
-    QCOMPARE(progress, QList<int>({ResultExport::pageSize, ResultExport::pageSize * 2, ResultExport::pageSize * 2 + 10}));
+    // Reported at least once a page while reading and while writing, rising to the total.
+    QVERIFY2(progress.size() >= 6, qPrintable(QString::number(progress.size())));
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+    QCOMPARE(progress.last(), ResultExport::pageSize * 2 + 10);
     const QStringList lines = readText(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), ResultExport::pageSize * 2 + 11);
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral(",结论,因子,新因子")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(",%1,7").arg(QString::number(lastId / 2.0, 'g', 15))),
+             qPrintable(lines.last()));
     for (const int i : {1, ResultExport::pageSize, ResultExport::pageSize + 1, ResultExport::pageSize * 2 + 10}) {
         const int id = 99 + i;
         QVERIFY2(lines.at(i).startsWith(QStringLiteral("%1,").arg(id)), qPrintable(lines.at(i)));
-        QVERIFY2(lines.at(i).endsWith(QStringLiteral(",%1").arg(QString::number(id / 2.0, 'g', 15))),
-                 qPrintable(lines.at(i)));
+        const QString tail = id == lastId ? QStringLiteral(",%1,7") : QStringLiteral(",%1,");
+        QVERIFY2(lines.at(i).endsWith(tail.arg(QString::number(id / 2.0, 'g', 15))), qPrintable(lines.at(i)));
     }
 }
 

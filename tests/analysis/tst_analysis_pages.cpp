@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QTableView>
 #include <QtTest>
 
@@ -88,10 +87,13 @@ void TestAnalysisPages::choosingATestFillsFactorsAndChart()
     // Three rising points on one red line with square markers.
     const QList<QPointF> expected{{1, 10}, {2, 12}, {3, 13.5}};
     QCOMPARE(page.line()->points(), expected);
-    QCOMPARE(page.markers()->points(), expected);
     QCOMPARE(page.line()->pen().color(), QColor(Qt::red));
-    QCOMPARE(page.markers()->markerShape(), QScatterSeries::MarkerShapeRectangle);
-    QCOMPARE(page.markers()->color(), QColor(Qt::red));
+    QVERIFY(page.line()->pointsVisible());
+    const QImage marker = page.line()->lightMarker();
+    QCOMPARE(marker.width(), marker.height());
+    QCOMPARE(marker.width(), int(page.line()->markerSize()));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(marker.width() - 1, marker.height() - 1)})
+        QCOMPARE(marker.pixelColor(corner), QColor(Qt::red)); // filled to the corners: a square
     QVERIFY(dialogs.shown().empty());
 }
 

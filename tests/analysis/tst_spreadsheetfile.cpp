@@ -66,8 +66,19 @@ void TestSpreadsheetFile::csvFields_data()
     QTest::newRow("whole number") << QVariant(12.0) << QStringLiteral("12");
     QTest::newRow("decimal") << QVariant(11.8) << QStringLiteral("11.8");
     QTest::newRow("negative zero") << QVariant(-0.0) << QStringLiteral("0");
+    // Numbers read as the program shows them: up to 15 significant digits, Qt's 'g' text.
+    for (const double v : {0.1 + 0.2, 3.375, -2.25, 1e20, 1e-5, 100000.0, 123456789012345.0, 1234567890123456.0,
+                           2.0 / 3.0, 1e15 + 0.5, 5e-324, 1.7976931348623157e308})
+        QTest::addRow("number %.17g", v) << QVariant(v) << QString::number(v, 'g', 15);
     QTest::newRow("date") << QVariant(QDate(2009, 1, 2)) << QStringLiteral("2009-01-02");
     QTest::newRow("date-time") << QVariant(QDateTime(QDate(2009, 1, 2), QTime(8, 5))) << QStringLiteral("2009-01-02 08:05");
+    QTest::newRow("date-time, seconds") << QVariant(QDateTime(QDate(2009, 1, 2), QTime(8, 5, 7, 300)))
+                                        << QStringLiteral("2009-01-02 08:05:07");
+    QTest::newRow("wall clock kept in UTC") << QVariant(QDateTime(QDate(2009, 1, 2), QTime(23, 59), Qt::UTC))
+                                            << QStringLiteral("2009-01-02 23:59");
+    QTest::newRow("early year") << QVariant(QDate(999, 3, 4)) << QStringLiteral("0999-03-04");
+    QTest::newRow("invalid date") << QVariant(QDate()) << QString();
+    QTest::newRow("invalid date-time") << QVariant(QDateTime()) << QString();
 }
 
 void TestSpreadsheetFile::csvFields()

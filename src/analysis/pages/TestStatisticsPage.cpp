@@ -11,9 +11,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QTableView>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -79,28 +79,28 @@ TFrame10::TFrame10(const PageContext& ctx, QWidget* parent)
     left->addWidget(m_factorBand, 2);
     layout->addLayout(left, 1);
 
-    // One red line through square markers, no legend; the x axis is the point's position.
+    // One red line through square markers, no legend; the x axis is the point's position. The
+    // markers are drawn by the line itself from one small image: thousands of results draw in
+    // milliseconds, where a marker item per point would take seconds.
     m_chart = new QChart;
     m_chart->setTitle(TestStatistics::chartTitle());
     m_chart->legend()->hide();
     m_line = new QLineSeries(m_chart);
     m_line->setPen(QPen(Qt::red, 2));
-    m_markers = new QScatterSeries(m_chart);
-    m_markers->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    m_markers->setMarkerSize(8);
-    m_markers->setColor(Qt::red);
-    m_markers->setBorderColor(Qt::red);
+    const int markerSize = 8;
+    QImage marker(markerSize, markerSize, QImage::Format_ARGB32_Premultiplied);
+    marker.fill(Qt::red);
+    m_line->setLightMarker(marker);
+    m_line->setMarkerSize(markerSize);
+    m_line->setPointsVisible(true);
     m_chart->addSeries(m_line);
-    m_chart->addSeries(m_markers);
     m_axisX = new QValueAxis(m_chart);
     m_axisX->setLabelFormat(QStringLiteral("%d"));
     m_axisY = new QValueAxis(m_chart);
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
-    for (QXYSeries* s : {static_cast<QXYSeries*>(m_line), static_cast<QXYSeries*>(m_markers)}) {
-        s->attachAxis(m_axisX);
-        s->attachAxis(m_axisY);
-    }
+    m_line->attachAxis(m_axisX);
+    m_line->attachAxis(m_axisY);
     auto* view = new QChartView(m_chart, this);
     view->setObjectName(QStringLiteral("DBChart1"));
     view->setRenderHint(QPainter::Antialiasing);
@@ -156,7 +156,6 @@ void TFrame10::showTotals(const QList<double>& totals)
     for (int i = 0; i < totals.size(); ++i)
         points << QPointF(i + 1, totals.at(i));
     m_line->replace(points);
-    m_markers->replace(points);
     if (totals.isEmpty()) {
         m_axisX->setRange(0, 10);
         m_axisX->setTickCount(6);

@@ -12,7 +12,6 @@ class QGroupBox;
 class QLineSeries;
 class QModelIndex;
 class QPushButton;
-class QScatterSeries;
 class QTableView;
 class QValueAxis;
 class StatTableModel;
@@ -34,7 +33,6 @@ public:
     StatTableModel* factorModel() const { return m_factors; }
     QChart* chart() const { return m_chart; }
     QLineSeries* line() const { return m_line; }
-    QScatterSeries* markers() const { return m_markers; }
     QGroupBox* factorBand() const { return m_factorBand; }
 
 private:
@@ -52,7 +50,6 @@ private:
     QGroupBox* m_factorBand = nullptr;
     QChart* m_chart = nullptr;
     QLineSeries* m_line = nullptr;
-    QScatterSeries* m_markers = nullptr;
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
 };
