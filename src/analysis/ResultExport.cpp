@@ -12,6 +12,10 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -117,14 +121,15 @@ QStringList ResultExport::fixedVariableNames()
             QStringLiteral("average"),   QStringLiteral("conclusion")};
 }
 
-QString ResultExport::resultSql(const ExportRequest& request)
+QString ResultExport::resultSql(const Dialect& dialect, const ExportRequest& request)
 {
     // The subject's current data where the subject still exists; the name stored with the
-    // result otherwise.
+    // result otherwise. The test time comes as text: it is only written out again.
     return QStringLiteral("select jg.id as id, jg.userid as userid, coalesce(username.name, jg.username) as name,"
                           " username.xb as xb, username.csdate as csdate, username.testgrou as testgroup,"
-                          " jg.hmna as hmna, jg.timeing as timeing, jg.sumcount as sumcount,"
+                          " jg.hmna as hmna, %1 as timeing, jg.sumcount as sumcount,"
                           " jg.avgcount as avgcount, jg.type as conclusion")
+               .arg(dialect.momentText(QStringLiteral("jg.timeing")))
            + filterSql + whereClause(request);
 }
 
@@ -135,7 +140,8 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual bool begin(const QStringList& factorCaptions, const QList<int>& itemNumbers, long rows) = 0;
-    virtual bool row(const Row& row) = 0;
+    // The row's cells may be taken over.
+    virtual bool row(Row& row) = 0;
     // Called once all result rows are written, for the item scores of a workbook or CSV.
     virtual bool beginItems() { return true; }
     virtual bool itemRow(const Row&) { return true; }
@@ -158,9 +164,9 @@ public:
         return m_file.open(m_path, m_format)
                && m_file.addSheet(ResultExport::resultSheetName(), ResultExport::fixedCaptions() + factorCaptions);
     }
-    bool row(const Row& row) override
+    bool row(Row& row) override
     {
-        QVariantList cells = row.fixed;
+        QVariantList cells = std::move(row.fixed);
         const qsizetype fixed = cells.size();
         cells.resize(fixed + m_factorCount);
         for (const auto& [column, score] : row.factors)
@@ -226,9 +232,9 @@ public:
             m_file.addVariable(QStringLiteral("I%1").arg(n), QStringLiteral("题%1").arg(n), SavFile::Kind::Number);
         return m_file.open(m_path, rows);
     }
-    bool row(const Row& row) override
+    bool row(Row& row) override
     {
-        QVariantList values = row.fixed;
+        QVariantList values = std::move(row.fixed);
         const qsizetype fixed = values.size();
         values.resize(fixed + m_factorCount);
         for (const auto& [column, score] : row.factors)
@@ -255,75 +261,59 @@ private:
 
 namespace {
 
-// The results as read, kept in a temporary file until the factor columns are all known: the
-// factor columns come from the stored factor rows themselves, so the file's headings can only
-// be written once every result has been read. One read of the database instead of a scan of
-// every factor row first, and memory stays small however many results there are.
-class SpillFile {
+// A page of results as bytes: its row count, then per row the fixed cells (a tag and the
+// value), the factor keys with their scores and the item numbers with their scores. Pages go
+// to the temporary file and to the writing thread in this form: no allocation of one thread is
+// freed by the other.
+class RowBlock {
 public:
-    bool open() { return m_file.open(); }
-    QString errorString() const { return m_file.errorString(); }
-
-    // One page of results as one block: its length, then its rows.
-    bool write(const std::vector<Row>& rows)
+    static QByteArray encode(const std::vector<Row>& rows)
     {
-        m_block.clear();
-        put(quint32(rows.size()));
+        RowBlock b;
+        b.put(quint32(rows.size()));
         for (const Row& row : rows) {
             for (const QVariant& v : row.fixed)
-                putCell(v);
-            put(quint32(row.factors.size()));
+                b.putCell(v);
+            b.put(quint32(row.factors.size()));
             for (const auto& [key, score] : row.factors) {
-                put(qint32(key));
-                put(score);
+                b.put(qint32(key));
+                b.put(score);
             }
-            put(quint32(row.items.size()));
+            b.put(quint32(row.items.size()));
             for (const auto& [number, score] : row.items) {
-                put(qint32(number));
-                put(score);
+                b.put(qint32(number));
+                b.put(score);
             }
         }
-        const quint64 size = quint64(m_block.size());
-        return m_file.write(reinterpret_cast<const char*>(&size), sizeof size) == qint64(sizeof size)
-               && m_file.write(m_block) == m_block.size();
+        return b.m_bytes;
     }
-    // Back to the first block once all are written.
-    bool rewind() { return m_file.flush() && m_file.seek(0); }
-    // The rows of the next block; false at a damaged block (an empty list at the end).
-    bool read(std::vector<Row>* rows, int fixedCount)
+    // False for a damaged block.
+    static bool decode(const QByteArray& block, int fixedCount, std::vector<Row>* rows)
     {
+        RowBlock b;
+        b.m_at = block.constData();
+        b.m_end = b.m_at + block.size();
         rows->clear();
-        quint64 size = 0;
-        const qint64 got = m_file.read(reinterpret_cast<char*>(&size), sizeof size);
-        if (got == 0)
-            return true;
-        if (got != qint64(sizeof size) || size > quint64(std::numeric_limits<int>::max()))
-            return false;
-        m_block = m_file.read(qint64(size));
-        if (quint64(m_block.size()) != size)
-            return false;
-        m_at = m_block.constData();
-        m_end = m_at + m_block.size();
-        m_ok = true;
-        const quint32 count = get<quint32>();
-        for (quint32 r = 0; r < count && m_ok; ++r) {
+        const quint32 count = b.get<quint32>();
+        for (quint32 r = 0; r < count && b.m_ok; ++r) {
             Row row;
             row.fixed.reserve(fixedCount);
             for (int i = 0; i < fixedCount; ++i)
-                row.fixed << getCell();
-            const quint32 factors = get<quint32>();
-            for (quint32 i = 0; i < factors && m_ok; ++i) {
-                const qint32 key = get<qint32>();
-                row.factors.emplace_back(key, get<double>());
+                row.fixed << b.getCell();
+            const quint32 factors = b.get<quint32>();
+            row.factors.reserve(std::min<quint32>(factors, 4096));
+            for (quint32 i = 0; i < factors && b.m_ok; ++i) {
+                const qint32 key = b.get<qint32>();
+                row.factors.emplace_back(key, b.get<double>());
             }
-            const quint32 items = get<quint32>();
-            for (quint32 i = 0; i < items && m_ok; ++i) {
-                const qint32 number = get<qint32>();
-                row.items[number] = get<double>();
+            const quint32 items = b.get<quint32>();
+            for (quint32 i = 0; i < items && b.m_ok; ++i) {
+                const qint32 number = b.get<qint32>();
+                row.items[number] = b.get<double>();
             }
             rows->push_back(std::move(row));
         }
-        return m_ok && m_at == m_end;
+        return b.m_ok && b.m_at == b.m_end;
     }
 
 private:
@@ -332,7 +322,7 @@ private:
     template<typename T>
     void put(T value)
     {
-        m_block.append(reinterpret_cast<const char*>(&value), sizeof value);
+        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
     template<typename T>
     T get()
@@ -377,7 +367,7 @@ private:
             const QString text = v.toString();
             put(quint8(Text));
             put(quint32(text.size()));
-            m_block.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+            m_bytes.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
         }
         }
     }
@@ -409,11 +399,46 @@ private:
         }
     }
 
-    QTemporaryFile m_file;
-    QByteArray m_block;
+    QByteArray m_bytes;
     const char* m_at = nullptr;
     const char* m_end = nullptr;
     bool m_ok = true;
+};
+
+// The results as read, kept in a temporary file until the factor columns are all known: the
+// factor columns come from the stored factor rows themselves, so the file's headings are only
+// certain once every result has been read. One read of the database instead of a scan of
+// every factor row first, and memory stays small however many results there are.
+class SpillFile {
+public:
+    bool open() { return m_file.open(); }
+    QString errorString() const { return m_file.errorString(); }
+
+    // One block: its length, then its bytes.
+    bool write(const QByteArray& block)
+    {
+        const quint64 size = quint64(block.size());
+        return m_file.write(reinterpret_cast<const char*>(&size), sizeof size) == qint64(sizeof size)
+               && m_file.write(block) == block.size();
+    }
+    // Back to the first block once all are written.
+    bool rewind() { return m_file.flush() && m_file.seek(0); }
+    // The next block, empty at the end; false when the file is damaged.
+    bool read(QByteArray* block)
+    {
+        block->clear();
+        quint64 size = 0;
+        const qint64 got = m_file.read(reinterpret_cast<char*>(&size), sizeof size);
+        if (got == 0)
+            return true;
+        if (got != qint64(sizeof size) || size == 0 || size > quint64(std::numeric_limits<int>::max()))
+            return false;
+        *block = m_file.read(qint64(size));
+        return quint64(block->size()) == size;
+    }
+
+private:
+    QTemporaryFile m_file;
 };
 
 // The factor columns met while reading: per test, each factor name once, with the id of its
@@ -467,6 +492,8 @@ public:
             m_column[size_t(order[c])] = int(c);
     }
     int column(int key) const { return m_column[size_t(key)]; }
+    const std::vector<int>& columns() const { return m_column; } // by key
+    const std::vector<int>& order() const { return m_order; }    // keys by column
     QStringList captions(bool oneTest) const
     {
         QStringList out;
@@ -487,6 +514,100 @@ private:
     QHash<QString, OfTest> m_byTest;
     std::vector<int> m_column;
     std::vector<int> m_order;
+};
+
+// Writes the rows on a second thread while the database is still being read, with the factor
+// columns met on the first page: reading and writing then take the time of the longer of the
+// two instead of their sum. Results of a test store the same factors, so the columns rarely
+// change after the first page; when a later row brings a factor column of its own, the writer
+// stops and the file is written again from the temporary file.
+class EarlyWriter {
+public:
+    EarlyWriter(Sink& sink, std::vector<int> columnOfKey, int fixedCount)
+        : m_sink(sink), m_columnOfKey(std::move(columnOfKey)), m_fixedCount(fixedCount), m_thread([this] { work(); })
+    {
+    }
+    ~EarlyWriter() { stop(true); }
+
+    // Hands a page over; waits while the writer is several pages behind.
+    void push(const QByteArray& block)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_space.wait(lock, [this] { return m_pages.size() < maxQueued; });
+        m_pages.push_back(block);
+        m_ready.notify_one();
+    }
+    // Waits until every page handed over is written. True when all went out with the first
+    // page's columns; failed() tells a refusal of the sink apart from a change of columns.
+    bool finish()
+    {
+        stop(false);
+        return !m_stale && !m_failed;
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr size_t maxQueued = 4;
+
+    void stop(bool abandon)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+            if (abandon)
+                m_pages.clear();
+        }
+        m_ready.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void work()
+    {
+        std::vector<Row> rows;
+        for (;;) {
+            QByteArray block;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_pages.empty() || m_stopping; });
+                if (m_pages.empty())
+                    return;
+                block = std::move(m_pages.front());
+                m_pages.pop_front();
+                m_space.notify_one();
+            }
+            if (m_stale || m_failed)
+                continue;
+            if (!RowBlock::decode(block, m_fixedCount, &rows)) {
+                m_stale = true; // written again from the temporary file, which says what is wrong
+                continue;
+            }
+            for (Row& row : rows) {
+                if (m_stale || m_failed)
+                    break;
+                for (auto& [key, score] : row.factors) {
+                    if (size_t(key) >= m_columnOfKey.size()) {
+                        m_stale = true;
+                        break;
+                    }
+                    key = m_columnOfKey[size_t(key)];
+                }
+                if (!m_stale && !m_sink.row(row))
+                    m_failed = true;
+            }
+        }
+    }
+
+    Sink& m_sink;
+    const std::vector<int> m_columnOfKey;
+    const int m_fixedCount;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_space;
+    std::deque<QByteArray> m_pages;
+    bool m_stopping = false;
+    bool m_stale = false;  // written by the thread only, read after it ended
+    bool m_failed = false; // likewise
+    std::thread m_thread;  // last: starts once everything above is in place
 };
 
 } // namespace
@@ -523,9 +644,9 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
             std::sort(itemNumbers.begin(), itemNumbers.end());
         }
 
-        const QString pageSql = dialect.pageStatement(resultSql(request), QStringLiteral("id"), Qt::AscendingOrder,
+        const QString pageSql = dialect.pageStatement(resultSql(dialect, request), QStringLiteral("id"), Qt::AscendingOrder,
                                                       true, pageSize);
-        const QString firstPageSql = dialect.pageStatement(resultSql(request), QStringLiteral("id"),
+        const QString firstPageSql = dialect.pageStatement(resultSql(dialect, request), QStringLiteral("id"),
                                                            Qt::AscendingOrder, false, pageSize);
         FactorColumns factors;
         // Reads every matching result page by page, in id order, and hands each page over.
@@ -543,17 +664,21 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                     while (q.next()) {
                         Row row;
                         const int id = q.value(0).toInt();
-                        row.fixed = {id,
-                                     q.value(1),
-                                     q.value(2),
-                                     q.value(3),
-                                     q.value(4).isNull() ? QVariant() : QVariant(variantToDate(q.value(4))),
-                                     q.value(5),
-                                     q.value(6),
-                                     q.value(7).isNull() ? QVariant() : QVariant(variantToDateTime(q.value(7), Qt::UTC)),
-                                     numberOrNull(q.value(8)),
-                                     numberOrNull(q.value(9)),
-                                     q.value(10)};
+                        const QVariant birth = q.value(4);
+                        const QVariant moment = q.value(7);
+                        row.fixed.reserve(fixedCount);
+                        row.fixed.append(id);
+                        row.fixed.append(q.value(1));
+                        row.fixed.append(q.value(2));
+                        row.fixed.append(q.value(3));
+                        row.fixed.append(birth.isNull() ? QVariant() : QVariant(variantToDate(birth)));
+                        row.fixed.append(q.value(5));
+                        row.fixed.append(q.value(6));
+                        row.fixed.append(moment.isNull() ? QVariant()
+                                                         : QVariant(variantToDateTime(moment, Qt::UTC)));
+                        row.fixed.append(numberOrNull(q.value(8)));
+                        row.fixed.append(numberOrNull(q.value(9)));
+                        row.fixed.append(q.value(10));
                         ids.push_back(id);
                         rows.push_back(std::move(row));
                     }
@@ -585,6 +710,7 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                         if (!ofTest) {
                             test = row.fixed.at(6).toString();
                             ofTest = &factors.ofTest(test);
+                            row.factors.reserve(ofTest->byPosition.size());
                         }
                         const int key = factors.key(*ofTest, row.factors.size(), test, q.value(1).toString(),
                                                     q.value(3).toLongLong());
@@ -608,10 +734,11 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                             rows[at].items[n] = q.value(2).toDouble();
                     }
                 }
+                const size_t count = rows.size(); // the page may take the rows over
                 if (!page(rows))
                     return false;
                 after = last;
-                if (int(rows.size()) < pageSize)
+                if (int(count) < pageSize)
                     return true;
             }
         };
@@ -625,63 +752,99 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
         };
 
         // First the results with their factor scores (and, for SPSS, their item scores) into
-        // the temporary file, the text widths and the factor columns noted on the way.
+        // the temporary file, the text widths and the factor columns noted on the way. A
+        // workbook or CSV file is written meanwhile; an SPSS file declares its text widths and
+        // row count first, so it is written once all is read.
         SpillFile spill;
         if (!spill.open()) {
             out.error = QStringLiteral("无法建立导出用的临时文件：%1").arg(spill.errorString());
             return out;
         }
+        const bool oneTest = !request.testName.isEmpty();
+        const auto makeSink = [&](const QList<int>& widths) -> std::unique_ptr<Sink> {
+            if (format == Format::Sav)
+                return std::make_unique<SavSink>(path, widths);
+            return std::make_unique<SpreadsheetSink>(
+                path, format == Format::Csv ? SpreadsheetFile::Format::Csv : SpreadsheetFile::Format::Xlsx,
+                request.items);
+        };
         QList<int> widths(fixedCount, 0);
         const QList<int> textColumns{1, 2, 3, 5, 6, 10};
         int read = 0;
         const bool itemsInRow = request.items && format == Format::Sav;
+        std::unique_ptr<EarlyWriter> writer; // destroyed before the sink it writes to
+        std::vector<int> earlyOrder;
         const bool readAll = readResults(true, itemsInRow, [&](std::vector<Row>& rows) {
             for (const Row& row : rows)
                 for (const int c : textColumns)
                     widths[c] = std::max(widths[c], int(row.fixed.at(c).toString().size()));
-            if (!spill.write(rows)) {
+            const QByteArray block = RowBlock::encode(rows);
+            if (!spill.write(block)) {
                 out.error = QStringLiteral("写入导出用的临时文件失败：%1").arg(spill.errorString());
                 return false;
             }
             read += int(rows.size());
+            if (format != Format::Sav && !writer) {
+                factors.settle();
+                earlyOrder = factors.order();
+                sink = makeSink(widths);
+                if (!sink->begin(factors.captions(oneTest), itemNumbers, total)) {
+                    out.error = sink->error();
+                    return false;
+                }
+                writer = std::make_unique<EarlyWriter>(*sink, factors.columns(), fixedCount);
+            }
+            if (writer)
+                writer->push(block);
             return report(read);
         });
         if (!readAll)
             return out;
         factors.settle();
-
-        if (format == Format::Sav)
-            sink = std::make_unique<SavSink>(path, widths);
-        else
-            sink = std::make_unique<SpreadsheetSink>(
-                path, format == Format::Csv ? SpreadsheetFile::Format::Csv : SpreadsheetFile::Format::Xlsx,
-                request.items);
-        if (!spill.rewind()) {
-            out.error = QStringLiteral("写入导出用的临时文件失败：%1").arg(spill.errorString());
-            return out;
-        }
-        // The results may have changed between the count and the read: the rows read count.
-        if (!sink->begin(factors.captions(!request.testName.isEmpty()), itemNumbers, read)) {
-            out.error = sink->error();
-            return out;
-        }
-        std::vector<Row> rows;
-        for (int written = 0; written < read;) {
-            if (!spill.read(&rows, fixedCount) || rows.empty()) {
-                out.error = QStringLiteral("读取导出用的临时文件失败。");
+        bool written = false;
+        if (writer) {
+            const bool complete = writer->finish();
+            const bool failed = writer->failed();
+            writer.reset();
+            if (failed) {
+                out.error = sink->error();
                 return out;
             }
-            for (Row& row : rows) {
-                for (auto& [key, score] : row.factors)
-                    key = factors.column(key);
-                if (!sink->row(row)) {
-                    out.error = sink->error();
+            written = complete && factors.order() == earlyOrder;
+            if (!written)
+                sink.reset(); // a later factor column: the file starts over
+        }
+
+        if (!written) {
+            sink = makeSink(widths);
+            if (!spill.rewind()) {
+                out.error = QStringLiteral("写入导出用的临时文件失败：%1").arg(spill.errorString());
+                return out;
+            }
+            // The results may have changed between the count and the read: the rows read count.
+            if (!sink->begin(factors.captions(oneTest), itemNumbers, read)) {
+                out.error = sink->error();
+                return out;
+            }
+            std::vector<Row> rows;
+            QByteArray block;
+            for (int done = 0; done < read;) {
+                if (!spill.read(&block) || !RowBlock::decode(block, fixedCount, &rows) || rows.empty()) {
+                    out.error = QStringLiteral("读取导出用的临时文件失败。");
                     return out;
                 }
+                for (Row& row : rows) {
+                    for (auto& [key, score] : row.factors)
+                        key = factors.column(key);
+                    if (!sink->row(row)) {
+                        out.error = sink->error();
+                        return out;
+                    }
+                }
+                done += int(rows.size());
+                if (done < read && !report(read + done))
+                    return out;
             }
-            written += int(rows.size());
-            if (written < read && !report(read + written))
-                return out;
         }
         if (!report(2 * read))
             return out;

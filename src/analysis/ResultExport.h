@@ -9,6 +9,7 @@
 #include <functional>
 
 class Database;
+class Dialect;
 class TZTQueryEx;
 
 struct ExportRequest {
@@ -36,9 +37,8 @@ public:
     static QString resultSheetName() { return QStringLiteral("测试结果"); }
     static QString itemSheetName() { return QStringLiteral("题目得分"); }
 
-    // The statement of the exported results, in result id order (parameter: the test name
-    // when one is given).
-    static QString resultSql(const ExportRequest& request);
+    // The statement of the exported results (parameter: the test name when one is given).
+    static QString resultSql(const Dialect& dialect, const ExportRequest& request);
 
     struct Outcome {
         bool written = false;

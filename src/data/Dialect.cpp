@@ -90,6 +90,13 @@ QString Dialect::yearOf(const QString& expr) const
     return QStringLiteral("cast(strftime('%Y', %1) as integer)").arg(expr);
 }
 
+QString Dialect::momentText(const QString& expr) const
+{
+    if (isPostgres())
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(expr);
+    return expr; // SQLite keeps moments as that text already
+}
+
 QString Dialect::currentYear() const
 {
     return QString::number(Clock::today().year());

@@ -34,6 +34,10 @@ public:
     // too: the network schema adds round(double precision, integer), which PostgreSQL lacks.
     QString roundOneDecimal(const QString& expr) const;
     // The year of a date column, as an integer expression.
+    // A date-time column as the text "yyyy-MM-dd HH:mm:ss[.zzz]", for moments that are only
+    // written out again: the server's driver would turn each into a local time first, which
+    // costs a time-zone lookup per value.
+    QString momentText(const QString& expr) const;
     QString yearOf(const QString& expr) const;
     // The current year as an integer literal, taken from Clock::now() so that it is the
     // workstation's local year (the server may run in another time zone) and tests can fix it.

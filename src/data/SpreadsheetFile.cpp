@@ -172,6 +172,7 @@ struct SpreadsheetFile::Impl {
     // CSV
     std::unique_ptr<QFile> csv;
     QByteArray csvBuffer;
+    QString csvLine; // the row being written, kept for its capacity
 
     int row = 0;     // next row of the current table, the heading row being 0
     int columns = 0; // heading count of the current table
@@ -416,7 +417,8 @@ bool SpreadsheetFile::addRow(const QVariantList& cells)
                                 .arg(QString::fromUtf8(lxw_strerror(err))));
         }
     } else {
-        QString line;
+        QString& line = d.csvLine;
+        line.truncate(0);
         for (int c = 0; c < cells.size(); ++c) {
             if (c)
                 line += QLatin1Char(',');
@@ -438,7 +440,7 @@ bool SpreadsheetFile::addRow(const QVariantList& cells)
             if (d.csv->write(d.csvBuffer) != d.csvBuffer.size())
                 return fail(QStringLiteral("写入文件“%1”失败：%2")
                                 .arg(QDir::toNativeSeparators(d.targets.back().finalPath), fileErrorText(*d.csv)));
-            d.csvBuffer.clear();
+            d.csvBuffer.truncate(0);
         }
     }
     ++d.row;
