@@ -146,8 +146,9 @@ inline void nothingMatchedWritesNothing(Database& db)
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Results spread over several pages keep their factor scores; a factor first met on the last
-// page still gets its column; a cancelled export, while reading or while writing, leaves no file.
+// Results spread over several pages keep their factor scores, written while they are read; a
+// factor first met on the last page still gets its column (the file is written again); a
+// cancelled export, while reading or while writing, leaves no file.
 inline void manyPages(Database& db)
 {
     db.begin();
@@ -167,13 +168,30 @@ inline void manyPages(Database& db)
                     ++n;
                     return true;
                 });
+    QTemporaryDir dir;
+    ExportRequest request;
+    request.testName = QStringLiteral("批量量表");
+    // Every page with the columns of the first: written while read.
+    for (const QString name : {QStringLiteral("same.csv"), QStringLiteral("same.xlsx")}) {
+        const auto outcome = ResultExport(db).write(dir.filePath(name), request);
+        QVERIFY2(outcome.written, qPrintable(outcome.error));
+    }
+    const QStringList same = readText(dir.filePath(QStringLiteral("same.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(same.size(), ResultExport::pageSize * 2 + 11);
+    QVERIFY2(same.at(0).endsWith(QStringLiteral(",结论,因子")), qPrintable(same.at(0)));
+    QVERIFY2(same.last().startsWith(QStringLiteral("%1,").arg(100 + ResultExport::pageSize * 2 + 9)), qPrintable(same.last()));
+    QString error;
+    const auto book = readWorkbook(dir.filePath(QStringLiteral("same.xlsx")), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(book.sheets.at(0).size(), ResultExport::pageSize * 2 + 11);
+    QCOMPARE(book.sheets.at(0).last().last(), QString::number((100 + ResultExport::pageSize * 2 + 9) / 2.0, 'g', 15));
+    for (const QString name : {QStringLiteral("same.csv"), QStringLiteral("same.xlsx")})
+        QFile::remove(dir.filePath(name));
+
     const int lastId = 100 + ResultExport::pageSize * 2 + 9;
     db.run(QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:a,:b,:c)"),
            {lastId, QStringLiteral("新因子"), 7.0});
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("many.csv"));
-    ExportRequest request;
-    request.testName = QStringLiteral("批量量表");
     for (const int cancelAt : {2, 5}) {
         int calls = 0;
         const auto cancelled = ResultExport(db).write(path, request, [&](int, int) { return ++calls < cancelAt; });
