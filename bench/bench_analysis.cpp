@@ -5,8 +5,8 @@
 // Generates the rows of bench_list_pages (100,000 results with 15 factor rows each unless told
 // otherwise; the local file through "bench_list_pages --generate", the network database as a
 // copy of that file, so that both engines give the same rows), then prints for each page statement its time through
-// the program and in the engine's own shell (sqlite3, psql; the shell's start-up, measured on
-// "select 1", is taken off) and their ratio, the time each page needs on top of its
+// the program and in the engine's own shell (sqlite3, psql, each timing the statement itself)
+// and their ratio, the time each page needs on top of its
 // statement, and the export of every result to .xlsx, CSV and .sav with the exporting
 // process's peak memory. Prints figures only.
 #include "analysis/GroupedSummary.h"
@@ -65,24 +65,40 @@ QString shellText(const Dialect& dialect, const QString& sql, const QVariantList
     return text;
 }
 
-// Best of three runs of the shell, in milliseconds.
+// Best of three runs of the statement in the engine's own shell, in milliseconds, as the shell
+// times it itself (psql's \timing, sqlite3's .timer): the shell's start-up is not in it.
 double shellTime(const ConnectionSettings& s, const QString& text)
 {
-    double best = 1e18;
-    for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
-        if (s.engine == Dialect::Engine::Postgres)
-            p.start(QStringLiteral("psql"), {QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
-                                             QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
-                                             QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-o"),
-                                             QStringLiteral("/dev/null"), QStringLiteral("-c"), text});
-        else
-            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), s.file, text});
-        p.waitForFinished(-1);
-        p.readAllStandardOutput();
-        best = std::min(best, ms(t));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const bool pg = s.engine == Dialect::Engine::Postgres;
+    if (pg) {
+        QStringList args{QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                         QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database, QStringLiteral("-X"),
+                         QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-c"), QStringLiteral("\\timing on")};
+        for (int i = 0; i < 3; ++i)
+            args << QStringLiteral("-c") << text;
+        p.start(QStringLiteral("psql"), args);
+    } else {
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), s.file});
+        QByteArray script = ".timer on\n.output /dev/null\n";
+        for (int i = 0; i < 3; ++i)
+            script += text.toUtf8() + ";\n";
+        p.write(script);
+        p.closeWriteChannel();
+    }
+    p.waitForFinished(-1);
+    // "Time: 12.345 ms" or "Run Time: real 0.012 user ... sys ...".
+    double best = -1;
+    for (const QByteArray& line : p.readAll().split('\n')) {
+        double ms = -1;
+        if (pg && line.startsWith("Time: "))
+            ms = line.mid(6).split(' ').value(0).toDouble();
+        else if (!pg && line.startsWith("Run Time: real "))
+            ms = line.mid(15).split(' ').value(0).toDouble() * 1000.0;
+        if (ms >= 0 && (best < 0 || ms < best))
+            best = ms;
     }
     return best;
 }
@@ -113,8 +129,7 @@ int measure(const ConnectionSettings& settings)
     }
     const bool pg = settings.engine == Dialect::Engine::Postgres;
     std::printf("%s\n", pg ? "postgres" : "sqlite");
-    const double startup = shellTime(settings, QStringLiteral("select 1"));
-    std::printf("  shell start-up (select 1): %.1f ms, taken off the shell times below\n", startup);
+    std::printf("  the shell's times are its own (psql \\timing, sqlite3 .timer); best of three each\n");
 
     struct Case {
         const char* name;
@@ -137,7 +152,7 @@ int measure(const ConnectionSettings& settings)
     for (const Case& c : cases) {
         int rows = 0;
         const double program = programTime(db, c.sql, c.params, c.columns, &rows);
-        const double shell = std::max(0.1, shellTime(settings, shellText(d, c.sql, c.params)) - startup);
+        const double shell = std::max(0.1, shellTime(settings, shellText(d, c.sql, c.params)));
         std::printf("  %-30s %6d rows  program %8.1f ms  shell %8.1f ms  ratio %.2f\n", c.name, rows, program, shell,
                     program / shell);
         if (QByteArray(c.name).startsWith("test table") || QByteArray(c.name).startsWith("factor")
@@ -147,46 +162,55 @@ int measure(const ConnectionSettings& settings)
             statementAll18 = program;
     }
 
+    // Each page best of three too, so that the difference to the statements is not the
+    // statements' own spread.
     const PageContext ctx{&db, nullptr, nullptr};
     {
-        QElapsedTimer t;
-        t.start();
-        TFrame10 page(ctx);
-        page.resize(1200, 760);
-        page.fill();
-        page.show();
-        page.grab();
-        const double open = ms(t);
-        t.restart();
-        const QStringList names = [&] {
-            QStringList out;
-            for (int r = 0; r < page.testModel()->rowCount(); ++r)
-                out << page.testModel()->index(r, 0).data().toString();
-            return out;
-        }();
-        page.dxDBGrid1Click(page.testModel()->index(int(names.indexOf(benchTest)), 0));
-        page.grab();
-        const double choose = ms(t);
+        double open = 1e18, choose = 1e18;
+        qlonglong points = 0;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            TFrame10 page(ctx);
+            page.resize(1200, 760);
+            page.fill();
+            page.show();
+            page.grab();
+            open = std::min(open, ms(t));
+            int row = 0;
+            while (row < page.testModel()->rowCount() && page.testModel()->index(row, 0).data().toString() != benchTest)
+                ++row;
+            t.restart();
+            page.dxDBGrid1Click(page.testModel()->index(row, 0));
+            page.grab();
+            choose = std::min(choose, ms(t));
+            points = page.line()->count();
+        }
         std::printf("  TFrame10: open %.1f ms, choose a test (%lld points) %.1f ms; on top of the statements %.1f ms\n",
-                    open, qlonglong(page.line()->count()), choose, open + choose - statementTotal10);
+                    open, points, choose, open + choose - statementTotal10);
     }
     {
-        QElapsedTimer t;
-        t.start();
-        TFrame18 page(ctx);
-        page.resize(1200, 760);
-        page.fill();
-        page.show();
-        page.grab();
-        const double open = ms(t);
-        for (int i = 0; i < 4; ++i)
-            page.findChild<QCheckBox*>(QStringLiteral("category%1").arg(i))->setChecked(true);
-        t.restart();
-        page.RzBitBtn2Click();
-        page.grab();
-        const double run = ms(t);
+        double open = 1e18, run = 1e18;
+        int rows = 0;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            TFrame18 page(ctx);
+            page.resize(1200, 760);
+            page.fill();
+            page.show();
+            page.grab();
+            open = std::min(open, ms(t));
+            for (int box = 0; box < 4; ++box)
+                page.findChild<QCheckBox*>(QStringLiteral("category%1").arg(box))->setChecked(true);
+            t.restart();
+            page.RzBitBtn2Click();
+            page.grab();
+            run = std::min(run, ms(t));
+            rows = page.model()->rowCount();
+        }
         std::printf("  TFrame18: open %.1f ms, all four boxes %.1f ms (%d rows); on top of the statement %.1f ms\n",
-                    open, run, page.model()->rowCount(), open + run - statementAll18);
+                    open, run, rows, open + run - statementAll18);
     }
     if (!dialogs.texts().isEmpty())
         std::printf("  messages shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
