@@ -105,15 +105,14 @@ double shellTime(const ConnectionSettings& s, const QString& text)
 
 // Best of three runs through the program: the statement run and every row shaped.
 double programTime(Database& db, const QString& sql, const QVariantList& params, const QList<StatColumn>& columns,
-                   int* rows)
+                   StatTable* table)
 {
     double best = 1e18;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        const StatTable table = StatTable::read(db, sql, params, columns);
+        *table = StatTable::read(db, sql, params, columns);
         best = std::min(best, ms(t));
-        *rows = table.rowCount();
     }
     return best;
 }
@@ -149,68 +148,85 @@ int measure(const ConnectionSettings& settings)
     };
     double statementTotal10 = 0;
     double statementAll18 = 0;
+    StatTable summaryRows;
     for (const Case& c : cases) {
-        int rows = 0;
-        const double program = programTime(db, c.sql, c.params, c.columns, &rows);
+        StatTable table;
+        const double program = programTime(db, c.sql, c.params, c.columns, &table);
+        const int rows = table.rowCount();
         const double shell = std::max(0.1, shellTime(settings, shellText(d, c.sql, c.params)));
         std::printf("  %-30s %6d rows  program %8.1f ms  shell %8.1f ms  ratio %.2f\n", c.name, rows, program, shell,
                     program / shell);
         if (QByteArray(c.name).startsWith("test table") || QByteArray(c.name).startsWith("factor")
             || QByteArray(c.name).startsWith("chart"))
             statementTotal10 += program;
-        if (QByteArray(c.name).startsWith("summary, all"))
+        if (QByteArray(c.name).startsWith("summary, all")) {
             statementAll18 = program;
+            summaryRows = table;
+        }
     }
 
     // Each page best of three too, so that the difference to the statements is not the
-    // statements' own spread.
+    // statements' own spread: the page opened (and shown), then the user's action on it.
     const PageContext ctx{&db, nullptr, nullptr};
-    {
-        double open = 1e18, choose = 1e18;
-        qlonglong points = 0;
+    const auto timePage = [&](auto makePage, auto action, auto describe) {
+        double open = 1e18, act = 1e18;
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer t;
             t.start();
-            TFrame10 page(ctx);
-            page.resize(1200, 760);
-            page.fill();
-            page.show();
-            page.grab();
+            auto page = makePage();
+            page->resize(1200, 760);
+            page->fill();
+            page->show();
+            page->grab();
             open = std::min(open, ms(t));
-            int row = 0;
-            while (row < page.testModel()->rowCount() && page.testModel()->index(row, 0).data().toString() != benchTest)
-                ++row;
             t.restart();
-            page.dxDBGrid1Click(page.testModel()->index(row, 0));
-            page.grab();
-            choose = std::min(choose, ms(t));
-            points = page.line()->count();
+            action(*page);
+            page->grab();
+            act = std::min(act, ms(t));
+            if (i == 2)
+                describe(*page, open, act);
         }
-        std::printf("  TFrame10: open %.1f ms, choose a test (%lld points) %.1f ms; on top of the statements %.1f ms\n",
-                    open, points, choose, open + choose - statementTotal10);
-    }
+    };
+    timePage([&] { return std::make_unique<TFrame10>(ctx); },
+             [](TFrame10& page) {
+                 int row = 0;
+                 while (row < page.testModel()->rowCount()
+                        && page.testModel()->index(row, 0).data().toString() != benchTest)
+                     ++row;
+                 page.dxDBGrid1Click(page.testModel()->index(row, 0));
+             },
+             [&](TFrame10& page, double open, double choose) {
+                 std::printf("  TFrame10: open %.1f ms, choose a test (%lld points) %.1f ms; on top of the statements "
+                             "%.1f ms\n",
+                             open, qlonglong(page.line()->count()), choose, open + choose - statementTotal10);
+             });
+    timePage([&] { return std::make_unique<TFrame18>(ctx); },
+             [](TFrame18& page) {
+                 for (int box = 0; box < 4; ++box)
+                     page.findChild<QCheckBox*>(QStringLiteral("category%1").arg(box))->setChecked(true);
+                 page.RzBitBtn2Click();
+             },
+             [&](TFrame18& page, double open, double run) {
+                 std::printf("  TFrame18: open %.1f ms, all four boxes %.1f ms (%d rows); on top of the statement "
+                             "%.1f ms\n",
+                             open, run, page.model()->rowCount(), open + run - statementAll18);
+             });
+    // A long statement's own spread hides the page's share: the grid filled from its rows and
+    // drawn, alone.
     {
-        double open = 1e18, run = 1e18;
-        int rows = 0;
+        double fill = 1e18;
         for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
             TFrame18 page(ctx);
             page.resize(1200, 760);
-            page.fill();
             page.show();
             page.grab();
-            open = std::min(open, ms(t));
-            for (int box = 0; box < 4; ++box)
-                page.findChild<QCheckBox*>(QStringLiteral("category%1").arg(box))->setChecked(true);
-            t.restart();
-            page.RzBitBtn2Click();
+            QElapsedTimer t;
+            t.start();
+            page.model()->setTable(summaryRows);
             page.grab();
-            run = std::min(run, ms(t));
-            rows = page.model()->rowCount();
+            fill = std::min(fill, ms(t));
         }
-        std::printf("  TFrame18: open %.1f ms, all four boxes %.1f ms (%d rows); on top of the statement %.1f ms\n",
-                    open, run, rows, open + run - statementAll18);
+        std::printf("  TFrame18: its grid filled with the %d rows and drawn: %.1f ms\n", summaryRows.rowCount(), fill);
     }
     if (!dialogs.texts().isEmpty())
         std::printf("  messages shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));

@@ -7,6 +7,7 @@
 #include "TestHome.h"
 
 #include "scales/InventoryRun.h"
+#include "support/BenchPostgres.h"
 #include "testing/pages/InventoryRunnerPage.h"
 
 #include <QApplication>
@@ -129,29 +130,7 @@ Timing scoreAndSave(Database& bank, Database& info, int runs)
 
 std::optional<ConnectionSettings> pgDatabase(const QString& host, int port, const QString& user)
 {
-    ConnectionSettings settings;
-    settings.engine = Dialect::Engine::Postgres;
-    settings.host = host;
-    settings.port = port;
-    settings.database = QStringLiteral("postgres");
-    settings.user = user;
-    const QString name = QStringLiteral("bench_inventory");
-    QString why;
-    Database admin;
-    if (!admin.open(settings)) {
-        std::fprintf(stderr, "PostgreSQL on %s:%d: %s\n", qPrintable(host), port,
-                     qPrintable(admin.lastError()));
-        return std::nullopt;
-    }
-    try {
-        admin.run(QStringLiteral("drop database if exists %1").arg(name));
-        admin.run(QStringLiteral("create database %1 template \"vuvurIDIROV\"").arg(name));
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(name), qPrintable(e.message()));
-        return std::nullopt;
-    }
-    settings.database = name;
-    return settings;
+    return freshPgDatabase(PgServer{host, port, user}, QStringLiteral("bench_inventory"), QStringLiteral("vuvurIDIROV"));
 }
 
 } // namespace

@@ -36,25 +36,32 @@ bool runTool(const QString& program, const QStringList& arguments, const QString
 
 } // namespace
 
+std::optional<ConnectionSettings> freshPgDatabase(const PgServer& server, const QString& database,
+                                                  const QString& templateName)
+{
+    Database admin;
+    if (!admin.open(pgSettings(server, QStringLiteral("postgres")))) {
+        std::fprintf(stderr, "PostgreSQL on %s:%d: %s\n", qPrintable(server.host), server.port,
+                     qPrintable(admin.lastError()));
+        return std::nullopt;
+    }
+    try {
+        admin.run(QStringLiteral("drop database if exists %1").arg(database));
+        admin.run(QStringLiteral("create database %1 encoding 'UTF8' template \"%2\"").arg(database, templateName));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(database), qPrintable(e.message()));
+        return std::nullopt;
+    }
+    return pgSettings(server, database);
+}
+
 std::optional<ConnectionSettings> copyToPostgres(const PgServer& server, const QString& database,
                                                  const QString& localFile)
 {
-    {
-        Database admin;
-        if (!admin.open(pgSettings(server, QStringLiteral("postgres")))) {
-            std::fprintf(stderr, "PostgreSQL on %s:%d: %s\n", qPrintable(server.host), server.port,
-                         qPrintable(admin.lastError()));
-            return std::nullopt;
-        }
-        try {
-            admin.run(QStringLiteral("drop database if exists %1").arg(database));
-            admin.run(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(database));
-        } catch (const DbError& e) {
-            std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(database), qPrintable(e.message()));
-            return std::nullopt;
-        }
-    }
-    const ConnectionSettings settings = pgSettings(server, database);
+    const std::optional<ConnectionSettings> fresh = freshPgDatabase(server, database);
+    if (!fresh)
+        return std::nullopt;
+    const ConnectionSettings settings = *fresh;
     QElapsedTimer timer;
     timer.start();
     {

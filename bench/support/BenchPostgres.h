@@ -17,6 +17,10 @@ struct PgServer {
 
 ConnectionSettings pgSettings(const PgServer& server, const QString& database);
 
+// Drops and creates the database as a copy of the template; nothing when the server refuses.
+std::optional<ConnectionSettings> freshPgDatabase(const PgServer& server, const QString& database,
+                                                  const QString& templateName = QStringLiteral("template0"));
+
 // Creates the database afresh with the information schema and copies the subjects, results and
 // factor rows of the local file into it (sqlite3 writes them as CSV, psql's \copy reads them).
 std::optional<ConnectionSettings> copyToPostgres(const PgServer& server, const QString& database,

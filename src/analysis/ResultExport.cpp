@@ -135,6 +135,18 @@ QString ResultExport::resultSql(const Dialect& dialect, const ExportRequest& req
 
 namespace {
 
+// The row's fixed cells (taken over) and a cell per factor column, empty where the result has
+// no score of that factor.
+QVariantList cellsWithFactors(Row& row, int factorCount)
+{
+    QVariantList cells = std::move(row.fixed);
+    const qsizetype fixed = cells.size();
+    cells.resize(fixed + factorCount);
+    for (const auto& [column, score] : row.factors)
+        cells[fixed + column] = score;
+    return cells;
+}
+
 // Writes the rows to one of the three formats.
 class Sink {
 public:
@@ -164,15 +176,7 @@ public:
         return m_file.open(m_path, m_format)
                && m_file.addSheet(ResultExport::resultSheetName(), ResultExport::fixedCaptions() + factorCaptions);
     }
-    bool row(Row& row) override
-    {
-        QVariantList cells = std::move(row.fixed);
-        const qsizetype fixed = cells.size();
-        cells.resize(fixed + m_factorCount);
-        for (const auto& [column, score] : row.factors)
-            cells[fixed + column] = score;
-        return m_file.addRow(cells);
-    }
+    bool row(Row& row) override { return m_file.addRow(cellsWithFactors(row, m_factorCount)); }
     bool wantsItemPass() const override { return m_items; }
     bool beginItems() override
     {
@@ -234,11 +238,7 @@ public:
     }
     bool row(Row& row) override
     {
-        QVariantList values = std::move(row.fixed);
-        const qsizetype fixed = values.size();
-        values.resize(fixed + m_factorCount);
-        for (const auto& [column, score] : row.factors)
-            values[fixed + column] = score;
+        QVariantList values = cellsWithFactors(row, m_factorCount);
         for (const int n : std::as_const(m_itemNumbers)) {
             const auto it = row.items.find(n);
             values << (it == row.items.end() ? QVariant() : QVariant(it->second));
