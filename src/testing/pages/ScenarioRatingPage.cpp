@@ -7,7 +7,6 @@
 #include "testing/ChoiceRun.h"
 
 #include <QButtonGroup>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,18 +76,11 @@ ScenarioRatingPage::ScenarioRatingPage(Database& bank, Database& info, QWidget* 
     layout->addWidget(m_save, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    auto* status = new QFrame(this);
-    status->setFrameShape(QFrame::StyledPanel);
-    auto* statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(4, 2, 4, 2);
-    m_statusLeft = new QLabel(status);
-    m_statusMiddle = new QLabel(status);
-    m_statusRight = new QLabel(status);
-    m_statusRight->setObjectName(QStringLiteral("statusRight"));
-    statusLayout->addWidget(m_statusLeft, 1);
-    statusLayout->addWidget(m_statusMiddle, 1);
-    statusLayout->addWidget(m_statusRight, 1);
-    layout->addWidget(status);
+    const RunnerStatusBar status = makeRunnerStatusBar(this);
+    m_statusLeft = status.left;
+    m_statusMiddle = status.middle;
+    m_statusRight = status.right;
+    layout->addWidget(status.bar);
 }
 
 void ScenarioRatingPage::LoadTest()
