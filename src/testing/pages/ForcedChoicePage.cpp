@@ -141,23 +141,21 @@ void ForcedChoicePage::RzBitBtn3Click()
 {
     if (!m_loaded || m_run->scored())
         return;
-    ScoreOutcome outcome;
-    try {
-        outcome = m_run->score();
-    } catch (const DbError& e) {
-        Dialogs::instance().message(Dialogs::Icon::Error, Dialogs::Buttons::Ok, e.message());
+    const std::optional<ScoreOutcome> outcome = scoreRunnerPage(
+        [this] { return m_run->score(); },
+        [this] {
+            ShowItem();
+            m_itemText->setFocus();
+        },
+        [](const QString& message) {
+            // An unmade choice is reported like an unanswered item, an equal pair with its check.
+            if (message.endsWith(QStringLiteral("题未做!")))
+                Dialogs::instance().information(message);
+            else
+                Dialogs::instance().warning(message);
+        });
+    if (!outcome)
         return;
-    }
-    if (!outcome.complete) {
-        // An unmade choice is reported like an unanswered item, an equal pair with its check.
-        if (outcome.message.endsWith(QStringLiteral("题未做!")))
-            Dialogs::instance().information(outcome.message);
-        else
-            Dialogs::instance().warning(outcome.message);
-        ShowItem();
-        m_itemText->setFocus();
-        return;
-    }
     m_navigation->hide();
     m_choicePanel->hide();
     m_itemGroup->setFixedHeight(350);
@@ -165,7 +163,7 @@ void ForcedChoicePage::RzBitBtn3Click()
     font.setPointSize(14);
     m_itemText->setFont(font);
     m_itemText->clear();
-    for (const QString& line : outcome.lines)
+    for (const QString& line : outcome->lines)
         m_itemText->append(line);
     m_itemText->moveCursor(QTextCursor::Start);
     m_save->show();

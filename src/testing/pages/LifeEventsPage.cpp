@@ -136,19 +136,12 @@ void LifeEventsPage::RzBitBtn3Click()
 {
     if (!m_loaded || m_run->scored())
         return;
-    ScoreOutcome outcome;
-    try {
-        outcome = m_run->score();
-    } catch (const DbError& e) {
-        Dialogs::instance().message(Dialogs::Icon::Error, Dialogs::Buttons::Ok, e.message());
-        return;
-    }
-    if (!outcome.complete) {
-        Dialogs::instance().information(outcome.message);
+    const std::optional<ScoreOutcome> outcome = scoreRunnerPage([this] { return m_run->score(); }, [this] {
         ShowItem();
         m_itemText->setFocus();
+    });
+    if (!outcome)
         return;
-    }
     m_navigation->hide();
     m_groups[LifeEventsRun::Frequency]->hide();
     m_detailPanel->hide();
@@ -157,7 +150,7 @@ void LifeEventsPage::RzBitBtn3Click()
     font.setPointSize(14);
     m_itemText->setFont(font);
     m_itemText->clear();
-    for (const QString& line : outcome.lines)
+    for (const QString& line : outcome->lines)
         m_itemText->append(line);
     m_itemText->moveCursor(QTextCursor::Start);
     m_save->show();

@@ -74,3 +74,25 @@ int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QL
     Dialogs::instance().information(outcome.message);
     return outcome.saved ? outcome.id : 0;
 }
+
+std::optional<ScoreOutcome> scoreRunnerPage(const std::function<ScoreOutcome()>& score,
+                                            const std::function<void()>& showAgain,
+                                            const std::function<void(const QString&)>& showIncomplete)
+{
+    ScoreOutcome outcome;
+    try {
+        outcome = score();
+    } catch (const DbError& e) {
+        Dialogs::instance().message(Dialogs::Icon::Error, Dialogs::Buttons::Ok, e.message());
+        return std::nullopt;
+    }
+    if (!outcome.complete) {
+        if (showIncomplete)
+            showIncomplete(outcome.message);
+        else
+            Dialogs::instance().information(outcome.message);
+        showAgain();
+        return std::nullopt;
+    }
+    return outcome;
+}

@@ -3,6 +3,10 @@
 #pragma once
 
 #include "data/ResultStore.h"
+#include "testing/ChoiceScorer.h"
+
+#include <functional>
+#include <optional>
 
 class AnswerJournal;
 
@@ -39,3 +43,10 @@ QPushButton* makeSaveButton(QWidget* parent);
 // With a journal, the run's journal is cleared in the save's transaction.
 int saveRunnerResult(Database& info, const StoredResult& result, bool scored, QLabel* statusRight,
                      AnswerJournal* journal = nullptr);
+
+// "统计": the run's score when it is complete. A database error is shown as an error and gives
+// nothing; so does an incomplete run, whose message is shown (as information unless the page
+// tells it otherwise) before showAgain puts the item back in front of the subject.
+std::optional<ScoreOutcome> scoreRunnerPage(const std::function<ScoreOutcome()>& score,
+                                            const std::function<void()>& showAgain,
+                                            const std::function<void(const QString&)>& showIncomplete = {});

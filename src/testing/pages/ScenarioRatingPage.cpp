@@ -171,20 +171,13 @@ void ScenarioRatingPage::RzBitBtn3Click()
 {
     if (!m_loaded || m_run->scored())
         return;
-    ScoreOutcome outcome;
-    try {
-        outcome = m_run->score();
-    } catch (const DbError& e) {
-        Dialogs::instance().message(Dialogs::Icon::Error, Dialogs::Buttons::Ok, e.message());
-        return;
-    }
-    if (!outcome.complete) {
-        Dialogs::instance().information(outcome.message);
+    const std::optional<ScoreOutcome> outcome = scoreRunnerPage([this] { return m_run->score(); }, [this] {
         ShowItem();
         m_itemText->setFocus();
+    });
+    if (!outcome)
         return;
-    }
-    showScoredLines(outcome.lines);
+    showScoredLines(outcome->lines);
     const SessionContext& s = SessionContext::current();
     if (m_run->resumed())
         removeResumedProgress(m_info, s.hmid, s.subjectId);
