@@ -7,6 +7,7 @@
 #include "querybuilder/TZTQueryEx.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -516,6 +518,116 @@ private:
     std::vector<int> m_order;
 };
 
+// One stored factor score of a result.
+struct FactorRow {
+    int result;
+    QString name;
+    double score;
+    qlonglong id;
+};
+
+// The factor scores of the results with ids from first to last, by result and in stored order.
+std::vector<FactorRow> readFactorRows(Database& db, int first, int last)
+{
+    QSqlQuery q = db.run(QStringLiteral("select jgid, hmna, sumcount, id from jgmx where jgid>=:a and jgid<=:b"
+                                        " order by jgid, id"),
+                         {first, last});
+    std::vector<FactorRow> rows;
+    while (q.next()) {
+        const QVariant score = q.value(2);
+        if (!score.isNull())
+            rows.push_back({q.value(0).toInt(), q.value(1).toString(), score.toDouble(), q.value(3).toLongLong()});
+    }
+    return rows;
+}
+
+// On the server the factor scores are read by a second connection on a thread of their own,
+// while the results are read and written: the server works on the one while this side turns
+// the other into rows. Both connections see the same data: the second takes over the
+// snapshot of the first's transaction. Pages of results are known beforehand by their first
+// and last result id.
+class FactorPrefetch {
+public:
+    FactorPrefetch(const ConnectionSettings& settings, const QString& snapshot,
+                   std::vector<std::pair<int, int>> pages)
+        : m_settings(settings), m_snapshot(snapshot), m_pages(std::move(pages)), m_thread([this] { work(); })
+    {
+    }
+    ~FactorPrefetch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    // The factor scores of the page that starts with the result first and ends with last, the
+    // next page in order; nothing when the second connection could not read them (the caller
+    // reads them itself then).
+    std::optional<std::vector<FactorRow>> take(int first, int last)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_next >= m_pages.size() || m_pages[m_next] != std::pair<int, int>(first, last))
+            m_failed = true; // the pages differ from those foreseen: no use waiting
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed || m_done; });
+        if (m_failed || m_ready.empty())
+            return std::nullopt;
+        std::vector<FactorRow> rows = std::move(m_ready.front());
+        m_ready.pop_front();
+        ++m_next;
+        m_changed.notify_all();
+        return rows;
+    }
+
+private:
+    static constexpr size_t maxReady = 3;
+
+    void work()
+    {
+        try {
+            Database db;
+            if (!db.open(m_settings))
+                throw DbError(db.lastError());
+            const Dialect& d = db.dialect();
+            db.begin();
+            db.run(d.repeatableReadOnly());
+            db.run(d.importSnapshot(m_snapshot));
+            for (const auto& [first, last] : m_pages) {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_ready.size() < maxReady || m_stopping || m_failed; });
+                    if (m_stopping || m_failed)
+                        break;
+                }
+                std::vector<FactorRow> rows = readFactorRows(db, first, last);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_ready.push_back(std::move(rows));
+                m_changed.notify_all();
+            }
+            db.rollback();
+        } catch (const DbError&) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failed = true;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    const ConnectionSettings m_settings;
+    const QString m_snapshot;
+    const std::vector<std::pair<int, int>> m_pages;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<FactorRow>> m_ready;
+    size_t m_next = 0;
+    bool m_stopping = false;
+    bool m_failed = false;
+    bool m_done = false;
+    std::thread m_thread; // last: starts once everything above is in place
+};
+
 // Writes the rows on a second thread while the database is still being read, with the factor
 // columns met on the first page: reading and writing then take the time of the longer of the
 // two instead of their sum. Results of a test store the same factors, so the columns rarely
@@ -624,6 +736,7 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
     const QString where = whereClause(request);
     const QVariantList args = params(request);
     const int fixedCount = int(fixedCaptions().size());
+    const bool outerTransaction = m_db.inTransaction();
     std::unique_ptr<Sink> sink;
     try {
         const int total = m_db.scalar(QStringLiteral("select count(*)") + filterSql + where, args).toInt();
@@ -649,6 +762,39 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
         const QString firstPageSql = dialect.pageStatement(resultSql(dialect, request), QStringLiteral("id"),
                                                            Qt::AscendingOrder, false, pageSize);
         FactorColumns factors;
+        // On the server: one snapshot for the whole export, the factor scores read beside the
+        // results by a second connection in it.
+        std::unique_ptr<FactorPrefetch> prefetch;
+        if (dialect.isPostgres() && !m_db.inTransaction()) {
+            m_db.begin();
+            m_db.run(dialect.repeatableReadOnly());
+            const QString snapshot = m_db.scalar(dialect.exportSnapshot()).toString();
+            std::vector<std::pair<int, int>> pages;
+            QSqlQuery q = m_db.run(QStringLiteral("select jg.id") + filterSql + where + QStringLiteral(" order by jg.id"),
+                                   args);
+            int count = 0;
+            int first = 0;
+            int last = 0;
+            while (q.next()) {
+                last = q.value(0).toInt();
+                if (count++ % pageSize == 0)
+                    first = last;
+                if (count % pageSize == 0)
+                    pages.emplace_back(first, last);
+            }
+            if (count % pageSize != 0)
+                pages.emplace_back(first, last);
+            prefetch = std::make_unique<FactorPrefetch>(m_db.settings(), snapshot, std::move(pages));
+        }
+        // Ends the export's own transaction however the export ends.
+        const auto endSnapshot = qScopeGuard([&] {
+            prefetch.reset();
+            if (dialect.isPostgres() && m_db.inTransaction() && !outerTransaction)
+                try {
+                    m_db.rollback();
+                } catch (const DbError&) {
+                }
+        });
         // Reads every matching result page by page, in id order, and hands each page over.
         const auto readResults = [&](bool withFactors, bool withItems,
                                      const std::function<bool(std::vector<Row>&)>& page) -> bool {
@@ -689,22 +835,23 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                 const int last = ids.back();
                 // Both statements go by result id: one cursor walks the page beside them.
                 if (withFactors) {
-                    QSqlQuery q = m_db.run(QStringLiteral("select jgid, hmna, sumcount, id from jgmx where jgid>=:a and"
-                                                          " jgid<=:b order by jgid, id"),
-                                           {first, last});
+                    std::optional<std::vector<FactorRow>> prefetched;
+                    if (prefetch)
+                        prefetched = prefetch->take(first, last);
+                    const std::vector<FactorRow> factorRows =
+                        prefetched ? std::move(*prefetched) : readFactorRows(m_db, first, last);
                     size_t at = 0;
                     FactorColumns::OfTest* ofTest = nullptr;
                     QString test;
-                    while (q.next()) {
-                        const int jgid = q.value(0).toInt();
-                        if (at < ids.size() && ids[at] < jgid) {
-                            while (at < ids.size() && ids[at] < jgid)
+                    for (const FactorRow& f : factorRows) {
+                        if (at < ids.size() && ids[at] < f.result) {
+                            while (at < ids.size() && ids[at] < f.result)
                                 ++at;
                             ofTest = nullptr;
                         }
                         if (at == ids.size())
                             break;
-                        if (ids[at] != jgid || q.value(2).isNull())
+                        if (ids[at] != f.result)
                             continue;
                         Row& row = rows[at];
                         if (!ofTest) {
@@ -712,9 +859,8 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                             ofTest = &factors.ofTest(test);
                             row.factors.reserve(ofTest->byPosition.size());
                         }
-                        const int key = factors.key(*ofTest, row.factors.size(), test, q.value(1).toString(),
-                                                    q.value(3).toLongLong());
-                        row.factors.emplace_back(key, q.value(2).toDouble());
+                        const int key = factors.key(*ofTest, row.factors.size(), test, f.name, f.id);
+                        row.factors.emplace_back(key, f.score);
                     }
                 }
                 if (withItems) {

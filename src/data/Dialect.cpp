@@ -212,6 +212,26 @@ QString Dialect::ageBandTenYears(const QString& dateExpr) const
     return QStringLiteral("cast(round((%1-%2)/10.0,0) as integer)").arg(currentYear(), yearOf(dateExpr));
 }
 
+QString Dialect::repeatableReadOnly() const
+{
+    return QStringLiteral("set transaction isolation level repeatable read, read only");
+}
+
+QString Dialect::exportSnapshot() const
+{
+    return QStringLiteral("select pg_export_snapshot()");
+}
+
+QString Dialect::importSnapshot(const QString& snapshot) const
+{
+    // The statement takes no parameters; a snapshot name is hexadecimal digits and dashes.
+    QString name;
+    for (const QChar c : snapshot)
+        if (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char('-'))
+            name += c;
+    return QStringLiteral("set transaction snapshot '%1'").arg(name);
+}
+
 QString Dialect::readOnlySession() const
 {
     if (isPostgres())

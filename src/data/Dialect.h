@@ -84,6 +84,12 @@ public:
     QString ageBandTenYears(const QString& dateExpr) const;
     // A statement that makes the rest of the session read-only (exports and headless
     // statistics splice a condition typed by the user into their statements).
+    // Reads of several connections that must see the same data (the server only): the first
+    // connection's transaction, read only and repeatable, exports its snapshot; the others'
+    // import it before their first statement.
+    QString repeatableReadOnly() const;
+    QString exportSnapshot() const;
+    QString importSnapshot(const QString& snapshot) const;
     QString readOnlySession() const;
     // ---- end of statistics ----
 

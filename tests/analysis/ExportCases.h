@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -151,23 +152,30 @@ inline void nothingMatchedWritesNothing(Database& db)
 // cancelled export, while reading or while writing, leaves no file.
 inline void manyPages(Database& db)
 {
-    db.begin();
-    db.runBatch(QStringLiteral("insert into jg (id,userid,username,hmna,sumcount) values (:a,:b,:c,:d,:e)"),
-                [n = 100](QVariantList& p) mutable {
-                    if (n >= 100 + ResultExport::pageSize * 2 + 10)
-                        return false;
-                    p = {n, QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("批量量表"), double(n)};
-                    ++n;
-                    return true;
-                });
-    db.runBatch(QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:a,:b,:c)"),
-                [n = 100](QVariantList& p) mutable {
-                    if (n >= 100 + ResultExport::pageSize * 2 + 10)
-                        return false;
-                    p = {n, QStringLiteral("因子"), double(n) / 2};
-                    ++n;
-                    return true;
-                });
+    // Committed, so that on the server the second connection, which reads the factor scores,
+    // sees them too; taken out again however the case ends.
+    const auto cleanUp = qScopeGuard([&db] {
+        db.run(QStringLiteral("delete from jgmx where jgid>=100"));
+        db.run(QStringLiteral("delete from jg where id>=100"));
+    });
+    db.transaction([&db] {
+        db.runBatch(QStringLiteral("insert into jg (id,userid,username,hmna,sumcount) values (:a,:b,:c,:d,:e)"),
+                    [n = 100](QVariantList& p) mutable {
+                        if (n >= 100 + ResultExport::pageSize * 2 + 10)
+                            return false;
+                        p = {n, QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("批量量表"), double(n)};
+                        ++n;
+                        return true;
+                    });
+        db.runBatch(QStringLiteral("insert into jgmx (jgid,hmna,sumcount) values (:a,:b,:c)"),
+                    [n = 100](QVariantList& p) mutable {
+                        if (n >= 100 + ResultExport::pageSize * 2 + 10)
+                            return false;
+                        p = {n, QStringLiteral("因子"), double(n) / 2};
+                        ++n;
+                        return true;
+                    });
+    });
     QTemporaryDir dir;
     ExportRequest request;
     request.testName = QStringLiteral("批量量表");
@@ -204,7 +212,6 @@ inline void manyPages(Database& db)
         progress << done;
         return true;
     });
-    db.rollback();
     QVERIFY2(outcome.written, qPrintable(outcome.error));
     QCOMPARE(outcome.results, ResultExport::pageSize * 2 + 10);
     // Reported at least once a page while reading and while writing, rising to the total.
