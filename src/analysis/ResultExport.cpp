@@ -765,7 +765,16 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
         // On the server: one snapshot for the whole export, the factor scores read beside the
         // results by a second connection in it.
         std::unique_ptr<FactorPrefetch> prefetch;
-        if (dialect.isPostgres() && !m_db.inTransaction()) {
+        // Ends the export's own transaction however the export ends.
+        const auto endSnapshot = qScopeGuard([&] {
+            prefetch.reset();
+            if (m_db.inTransaction() && !outerTransaction)
+                try {
+                    m_db.rollback();
+                } catch (const DbError&) {
+                }
+        });
+        if (dialect.isPostgres() && !outerTransaction) {
             m_db.begin();
             m_db.run(dialect.repeatableReadOnly());
             const QString snapshot = m_db.scalar(dialect.exportSnapshot()).toString();
@@ -786,15 +795,6 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                 pages.emplace_back(first, last);
             prefetch = std::make_unique<FactorPrefetch>(m_db.settings(), snapshot, std::move(pages));
         }
-        // Ends the export's own transaction however the export ends.
-        const auto endSnapshot = qScopeGuard([&] {
-            prefetch.reset();
-            if (dialect.isPostgres() && m_db.inTransaction() && !outerTransaction)
-                try {
-                    m_db.rollback();
-                } catch (const DbError&) {
-                }
-        });
         // Reads every matching result page by page, in id order, and hands each page over.
         const auto readResults = [&](bool withFactors, bool withItems,
                                      const std::function<bool(std::vector<Row>&)>& page) -> bool {

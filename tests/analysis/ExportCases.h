@@ -206,6 +206,7 @@ inline void manyPages(Database& db)
         QVERIFY(!cancelled.written);
         QCOMPARE(cancelled.error, QStringLiteral("导出已取消。"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!db.inTransaction()); // the export's own snapshot ended with it
     }
     QList<int> progress;
     const auto outcome = ResultExport(db).write(path, request, [&](int done, int) {
@@ -213,6 +214,7 @@ inline void manyPages(Database& db)
         return true;
     });
     QVERIFY2(outcome.written, qPrintable(outcome.error));
+    QVERIFY(!db.inTransaction());
     QCOMPARE(outcome.results, ResultExport::pageSize * 2 + 10);
     // Reported at least once a page while reading and while writing, rising to the total.
     QVERIFY2(progress.size() >= 6, qPrintable(QString::number(progress.size())));
