@@ -155,7 +155,7 @@ double ms(const QElapsedTimer& timer) {
 }
 
 int measure(const ConnectionSettings& settings) {
-    ScriptedDialogs dialogs; // a bench answers every question with yes
+    ScriptedDialogs dialogs; // the delete's question is answered OK below
     Dialogs::setInstance(&dialogs);
     Database db;
     const QString where = settings.engine == Dialect::Engine::Postgres
@@ -223,6 +223,7 @@ int measure(const ConnectionSettings& settings) {
             page.moveTo(row);
         std::printf("  200 x move to the next result (factor rows read each time): %.1f ms\n", ms(timer));
 
+        dialogs.pushAnswer(Dialogs::Answer::Ok);
         timer.restart();
         page.RzBitBtn2Click(); // delete the current result
         std::printf("  delete one result with its rows: %.1f ms\n", ms(timer));
