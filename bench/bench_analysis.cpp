@@ -146,7 +146,8 @@ int measure(const ConnectionSettings& settings)
         {"summary, no box (TFrame18)", GroupedSummary::statement(d, {}), {}, GroupedSummary::columns({})},
         {"summary, all four boxes", GroupedSummary::statement(d, all), {}, GroupedSummary::columns(all)},
     };
-    double statementTotal10 = 0;
+    double statementOpen10 = 0;   // the test table, read when the page opens
+    double statementChoose10 = 0; // the factor table and the chart's totals, read on a choice
     double statementAll18 = 0;
     StatTable summaryRows;
     for (const Case& c : cases) {
@@ -156,9 +157,10 @@ int measure(const ConnectionSettings& settings)
         const double shell = std::max(0.1, shellTime(settings, shellText(d, c.sql, c.params)));
         std::printf("  %-30s %6d rows  program %8.1f ms  shell %8.1f ms  ratio %.2f\n", c.name, rows, program, shell,
                     program / shell);
-        if (QByteArray(c.name).startsWith("test table") || QByteArray(c.name).startsWith("factor")
-            || QByteArray(c.name).startsWith("chart"))
-            statementTotal10 += program;
+        if (QByteArray(c.name).startsWith("test table"))
+            statementOpen10 = program;
+        if (QByteArray(c.name).startsWith("factor") || QByteArray(c.name).startsWith("chart"))
+            statementChoose10 += program;
         if (QByteArray(c.name).startsWith("summary, all")) {
             statementAll18 = program;
             summaryRows = table;
@@ -196,9 +198,10 @@ int measure(const ConnectionSettings& settings)
                  page.dxDBGrid1Click(page.testModel()->index(row, 0));
              },
              [&](TFrame10& page, double open, double choose) {
-                 std::printf("  TFrame10: open %.1f ms, choose a test (%lld points) %.1f ms; on top of the statements "
-                             "%.1f ms\n",
-                             open, qlonglong(page.line()->count()), choose, open + choose - statementTotal10);
+                 std::printf("  TFrame10: open %.1f ms (%.1f on top of its statement), choose a test (%lld points) "
+                             "%.1f ms (%.1f on top of its two)\n",
+                             open, open - statementOpen10, qlonglong(page.line()->count()), choose,
+                             choose - statementChoose10);
              });
     timePage([&] { return std::make_unique<TFrame18>(ctx); },
              [](TFrame18& page) {
