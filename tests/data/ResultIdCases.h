@@ -2,6 +2,7 @@
 // refused save, and two processes saving into one database at the same time.
 #pragma once
 
+#include "TestHome.h"
 #include "data/Clock.h"
 #include "data/ResultStore.h"
 #include "data/SqlScript.h"
@@ -266,7 +267,7 @@ inline void refusedSaveLeavesNothing(const DatabaseFactory& fresh)
 inline void concurrentSavesKeepResultsApart(Database& db, const QStringList& connectionArgs, int processes = 2,
                                             int perProcess = 200)
 {
-    const QString worker = QStringLiteral(PSYDESK_BIN_DIR "/result_save_worker");
+    const QString worker = (testBinDir() + QStringLiteral("/result_save_worker"));
     QVERIFY2(QFile::exists(worker), qPrintable(worker));
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int tag = 1; tag <= processes; ++tag) {

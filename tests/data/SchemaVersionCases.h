@@ -3,6 +3,7 @@
 // exactly as they were.
 #pragma once
 
+#include "TestHome.h"
 #include "data/Database.h"
 #include "data/SchemaVersion.h"
 #include "data/SqlScript.h"
@@ -17,7 +18,7 @@ namespace SchemaVersionCases {
 // The version-1 schema of an engine, as the first release shipped it.
 inline QString versionOneScript(bool postgres)
 {
-    QFile f(QStringLiteral(PSYDESK_SOURCE_DIR "/tests/data/schema-v1/%1")
+    QFile f((testSourceDir() + QStringLiteral("/tests/data/schema-v1/%1"))
                 .arg(postgres ? QStringLiteral("qovinfodb.sql") : QStringLiteral("infodb_sqlite.sql")));
     if (!f.open(QIODevice::ReadOnly))
         return {};

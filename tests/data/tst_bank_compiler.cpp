@@ -156,9 +156,9 @@ void TestBankCompilerTest::demoBankBuildsWithTheCli()
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"),
+    cli.start((testBinDir() + QStringLiteral("/psydesk-cli")),
               {QStringLiteral("bank"), QStringLiteral("build"),
-               QStringLiteral(PSYDESK_SOURCE_DIR "/data/testbank"), out});
+               (testSourceDir() + QStringLiteral("/data/testbank")), out});
     QVERIFY(cli.waitForFinished(60000));
     QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
     QVERIFY(QString::fromUtf8(cli.readAllStandardOutput()).contains(QStringLiteral("已生成题库")));
@@ -184,7 +184,7 @@ void TestBankCompilerTest::badArgumentsExitWithTwo()
     };
     for (const QStringList& args : cases) {
         QProcess cli;
-        cli.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), args);
+        cli.start((testBinDir() + QStringLiteral("/psydesk-cli")), args);
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 2);
         QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("用法")));
@@ -507,7 +507,7 @@ void TestBankCompilerTest::cliRefusalKeepsTheOldBank()
     const QString out = dir.filePath(QStringLiteral("sysinfodb.db"));
     auto build = [&](QString* errors) {
         QProcess cli;
-        cli.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"),
+        cli.start((testBinDir() + QStringLiteral("/psydesk-cli")),
                   {QStringLiteral("bank"), QStringLiteral("build"), src, out});
         cli.waitForFinished(30000);
         *errors = QString::fromUtf8(cli.readAllStandardError());

@@ -1,5 +1,6 @@
 // Random single mistakes in the demo bank sources: the compiler neither crashes nor hangs, and a
 // refusal names the line that was changed.
+#include "TestHome.h"
 #include "data/bank/TestBankCompiler.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kDemo = QStringLiteral(PSYDESK_SOURCE_DIR "/data/testbank");
+const QString kDemo = (testSourceDir() + QStringLiteral("/data/testbank"));
 
 // Values no field of a bank can hold: beyond a 32-bit integer, beyond any range, not finite.
 const char* const kNumbers[] = {"2000000000", "99999999999", "4294967296", "1e300", "-1e300",

@@ -75,7 +75,7 @@ void DemoBankTest::initTestCase()
 {
     const QString file = m_dir.filePath(QStringLiteral("sysinfodb.db"));
     TestBankCompiler compiler;
-    QVERIFY2(compiler.build(QStringLiteral(PSYDESK_SOURCE_DIR "/data/testbank"), file),
+    QVERIFY2(compiler.build((testSourceDir() + QStringLiteral("/data/testbank")), file),
              qPrintable(compiler.errors().join(QLatin1Char('\n'))));
     ConnectionSettings settings;
     settings.file = file;

@@ -36,7 +36,7 @@ std::unique_ptr<Database> openFile(const QString& file)
 int runCli(const QStringList& args, QString* output)
 {
     QProcess p;
-    p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), args);
+    p.start((testBinDir() + QStringLiteral("/psydesk-cli")), args);
     p.waitForFinished(60000);
     *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitCode();

@@ -140,7 +140,7 @@ inline ScaleRun scoreScale(const ScaleCase& c)
         QStringList answers;
         for (int k = 0; k < c.items.size(); ++k)
             answers << QStringLiteral("1");
-        cli.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"),
+        cli.start((testBinDir() + QStringLiteral("/psydesk-cli")),
                   {QStringLiteral("score"), QStringLiteral("--bank"), home.bankFile(), QStringLiteral("--test"),
                    QString::number(c.hmid), QStringLiteral("--sex"), c.sex, QStringLiteral("--age-months"),
                    QString::number(int(c.ageMonths)), QStringLiteral("--answers"), answers.join(QLatin1Char(',')),

@@ -89,7 +89,7 @@ void TestBackup::backupWhileAnotherProcessSaves()
     QTemporaryDir out;
     QProcess worker;
     const int count = 400;
-    worker.start(QStringLiteral(PSYDESK_BIN_DIR "/result_save_worker"),
+    worker.start((testBinDir() + QStringLiteral("/result_save_worker")),
                  {"--sqlite", home.infoFile(), "--tag", "1", "--count", QString::number(count)});
     QVERIFY(worker.waitForReadyRead(20000));
     QCOMPARE(worker.readLine().trimmed(), QByteArray("ready"));

@@ -195,7 +195,7 @@ void TestSettingsPagesPg::initialisationRunsPsqlAndShowsItsLog()
     TestHome home;
     writeHome(home, QString("127.0.0.1:%1").arg(m_port));
     // The product's script, creating a catalog of its own so that the test server's stays.
-    QString script = fileText(PSYDESK_SOURCE_DIR "/data/schema/qovinfodb.sql");
+    QString script = fileText(testSourceDir() + QStringLiteral("/data/schema/qovinfodb.sql"));
     QVERIFY(script.contains("\"vuvurIDIROV\""));
     script.replace("\"vuvurIDIROV\"", kInitCatalog);
     {

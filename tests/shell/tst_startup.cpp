@@ -253,7 +253,7 @@ void TestStartup::cliNamesTheFileAndWhy()
     for (QString& argument : arguments)
         argument = fill(argument);
     QProcess cli;
-    cli.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), arguments);
+    cli.start((testBinDir() + QStringLiteral("/psydesk-cli")), arguments);
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(), fill(message));

@@ -8,6 +8,21 @@
 #include <QProcess>
 #include <QTextStream>
 
+QString testBinDir()
+{
+    return QStringLiteral(PSYDESK_BIN_DIR);
+}
+
+QString testSourceDir()
+{
+    return QStringLiteral(PSYDESK_SOURCE_DIR);
+}
+
+QString testStateDir()
+{
+    return QStringLiteral(PSYDESK_TEST_STATE_DIR);
+}
+
 TestHome::TestHome()
 {
     Database db;
@@ -129,7 +144,7 @@ int addStoredResult(Database& info, const QString& userId, const QString& userNa
 
 int PgTestServer::port(QString* why)
 {
-    const QString state = qEnvironmentVariable("PSYDESK_PG_STATE", QStringLiteral(PSYDESK_TEST_STATE_DIR "/pg"));
+    const QString state = qEnvironmentVariable("PSYDESK_PG_STATE", testStateDir() + QStringLiteral("/pg"));
     QFile f(state + QStringLiteral("/port"));
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -172,7 +187,7 @@ bool PgTestServer::createDatabase(const QString& name, ConnectionSettings* setti
 
 static bool runPgScript(const char* action, QString* why)
 {
-    const QString state = qEnvironmentVariable("PSYDESK_PG_STATE", QStringLiteral(PSYDESK_TEST_STATE_DIR "/pg"));
+    const QString state = qEnvironmentVariable("PSYDESK_PG_STATE", testStateDir() + QStringLiteral("/pg"));
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral("bash"), {QStringLiteral(PSYDESK_SOURCE_DIR "/scripts/pg-test-server.sh"),

@@ -12,6 +12,13 @@
 #include <functional>
 #include <memory>
 
+// Where the tests find the programs they start and the sources they read. The paths are held by
+// the support library alone, so that a test's own object code is the same in every checkout
+// and the compiler cache serves it across checkouts.
+QString testBinDir();    // the built programs (psydesk-cli, the workers)
+QString testSourceDir(); // the checkout
+QString testStateDir();  // where the test servers keep their state
+
 class TestHome {
 public:
     TestHome();

@@ -2,6 +2,7 @@
 // killed must come back when the run is started again. Shared by both engines.
 #pragma once
 
+#include "TestHome.h"
 #include "data/Database.h"
 
 #include <QMap>
@@ -52,7 +53,7 @@ inline Tally killAndRestart(const QStringList& connectionArgs, const QString& ba
         const Runner& runner = runners[r];
         QProcess worker;
         worker.setProcessChannelMode(QProcess::SeparateChannels);
-        worker.start(QStringLiteral(PSYDESK_BIN_DIR "/journal_run_worker"),
+        worker.start((testBinDir() + QStringLiteral("/journal_run_worker")),
                      connectionArgs + QStringList{"--bank", bankFile, "--subject", runner.subject, "--test",
                                                   QString::number(runner.hmid), "--seed",
                                                   QString::number(random.generate())});

@@ -25,7 +25,7 @@ struct ScoreRun {
 ScoreRun runScore(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"), QStringList{QStringLiteral("score")} + args);
+    p.start((testBinDir() + QStringLiteral("/psydesk-cli")), QStringList{QStringLiteral("score")} + args);
     p.waitForFinished(60000);
     ScoreRun r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -1,6 +1,7 @@
 // psydesk-cli score --sheet for the dedicated runners: the same lines as the page for the same
 // answers on every one of these tests of the demo bank, the output fields, the exit statuses
 // and what --save stores.
+#include "TestHome.h"
 #include "DedicatedFixtures.h"
 
 #include "testing/pages/CancellationPage.h"
@@ -97,7 +98,7 @@ ScoreRun TestDedicatedSheets::score(const QJsonObject& sheet, const QStringList&
     f.write(QJsonDocument(sheet).toJson());
     f.close();
     QProcess p;
-    p.start(QStringLiteral(PSYDESK_BIN_DIR "/psydesk-cli"),
+    p.start((testBinDir() + QStringLiteral("/psydesk-cli")),
             QStringList{QStringLiteral("score"), QStringLiteral("--bank"), m_bankFile, QStringLiteral("--sheet"), file} +
                 extra);
     p.waitForFinished(60000);
