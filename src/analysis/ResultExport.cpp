@@ -319,7 +319,7 @@ ResultExport::Outcome ResultExport::write(const QString& path, const ExportReque
                         row.fixed.append(q.value(5));
                         row.fixed.append(q.value(6));
                         row.fixed.append(moment.isNull() ? QVariant()
-                                                         : QVariant(variantToDateTime(moment, Qt::UTC)));
+                                                         : QVariant(variantToWallClock(moment)));
                         row.fixed.append(numberOrNull(q.value(8)));
                         row.fixed.append(numberOrNull(q.value(9)));
                         row.fixed.append(q.value(10));

@@ -347,13 +347,22 @@ bool storedMoment(const QVariant& value, QDate* date, QTime* time)
 
 } // namespace
 
-QDateTime variantToDateTime(const QVariant& value, Qt::TimeSpec spec)
+QDateTime variantToDateTime(const QVariant& value)
 {
     QDate date;
     QTime time;
     if (!storedMoment(value, &date, &time))
         return {};
-    return QDateTime(date, time, spec);
+    return QDateTime(date, time);
+}
+
+QDateTime variantToWallClock(const QVariant& value)
+{
+    QDate date;
+    QTime time;
+    if (!storedMoment(value, &date, &time))
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QDate variantToDate(const QVariant& value)

@@ -113,8 +113,9 @@ private:
     Engine m_engine;
 };
 
-// Reads a date or date-time column whichever way the engine returned it. Stored moments carry
-// no zone: they are read as wall-clock times of the given spec. Qt::UTC keeps the wall clock
-// exactly and needs no time-zone lookup (for moments that are only written out again).
-QDateTime variantToDateTime(const QVariant& value, Qt::TimeSpec spec = Qt::LocalTime);
+// Reads a date or date-time column whichever way the engine returned it, as a local time.
+QDateTime variantToDateTime(const QVariant& value);
+// The same moment as a UTC date-time showing the stored wall clock unchanged: for moments that
+// are only written out again, since it needs no time-zone lookup.
+QDateTime variantToWallClock(const QVariant& value);
 QDate variantToDate(const QVariant& value);

@@ -85,7 +85,7 @@ void TestStatements::storedMomentsRead()
     QCOMPARE(variantToDateTime(stored), moment);
     QCOMPARE(variantToDate(stored), moment.date());
     // Read as UTC the wall clock stays as stored.
-    const QDateTime utc = variantToDateTime(stored, Qt::UTC);
+    const QDateTime utc = variantToWallClock(stored);
     QCOMPARE(utc.date(), moment.date());
     QCOMPARE(utc.time(), moment.time());
 }
